@@ -1,0 +1,7 @@
+#include "spectrum_set.h"
+
+namespace kestov {
+
+SpectrumSet spectra;
+
+}  // namespace kestov

@@ -1,0 +1,33 @@
+// The KESTOV data tables: every spectrum's kept points, their counts and
+// spacings, the common band and the synchronization tolerance.
+#pragma once
+
+#include <cstdint>
+
+namespace kestov {
+
+constexpr std::int32_t max_spectra = 500;
+constexpr std::int32_t max_points_per_spectrum = 10000;
+constexpr std::int32_t max_name_length = 259;
+
+// The distribution answer that selects the lognormal model; every other
+// answer means the normal model.
+constexpr std::int32_t lognormal_distribution = 2;
+
+struct SpectrumSet {
+    double freq[max_spectra][max_points_per_spectrum];
+    double amp[max_spectra][max_points_per_spectrum];  // log10 under the lognormal model
+    std::int32_t count[max_spectra];
+    double df[max_spectra];  // (last - first kept frequency) / count
+    std::int32_t nfiles;
+    std::int32_t max_points;
+    double fmin;
+    double fmax;
+    double tol;
+};
+
+// The one instance of the run. It lives in zero-initialised static storage,
+// so untouched rows cost no memory and entries past a count read 0.
+extern SpectrumSet spectra;
+
+}  // namespace kestov

@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""Runs one end-to-end case of a console program and compares every byte.
+
+A case is a folder:
+  input/      the working directory's contents before the run (files.in, data)
+  stdin       optional: the typed answers, fed on standard input
+  expected/   stdout  the whole console output
+              status  the exit status (a number)
+              any other file: an output file that must exist with exactly
+              these bytes afterwards
+
+Afterwards the working directory must hold exactly the input files (unchanged
+unless expected/ names them) and the expected output files: a stray or
+missing file fails the case.
+
+If the case folder has make_input.py, it is run with the scratch folder as its
+argument before the program starts (for inputs too large to commit).
+
+The program is started in a new session, so it has no controlling terminal
+and its key waits return at once, also when ctest runs from a terminal.
+"""
+import argparse
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def snapshot(folder):
+    files = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            full = os.path.join(root, name)
+            files[os.path.relpath(full, folder)] = read_bytes(full)
+    return files
+
+
+def show_difference(label, want, got):
+    print(f"--- {label}: expected {len(want)} bytes, got {len(got)} bytes")
+    limit = min(len(want), len(got))
+    first = next((i for i in range(limit) if want[i] != got[i]), limit)
+    start = max(0, first - 80)
+    print(f"first difference at byte {first}")
+    print("expected:", repr(want[start:first + 80]))
+    print("got:     ", repr(got[start:first + 80]))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--case", required=True)
+    parser.add_argument("--emulator", default="")
+    parser.add_argument("--crlf", action="store_true",
+                        help="the program writes CR LF line ends (Windows)")
+    parser.add_argument("--timeout", type=float, default=120)
+    args = parser.parse_args()
+
+    case = args.case
+    expected_dir = os.path.join(case, "expected")
+    expected = snapshot(expected_dir)
+    want_stdout = expected.pop("stdout")
+    want_status = int(expected.pop("status").decode().strip())
+    if args.crlf:
+        want_stdout = want_stdout.replace(b"\n", b"\r\n")
+        expected = {k: v.replace(b"\n", b"\r\n") for k, v in expected.items()}
+
+    stdin_path = os.path.join(case, "stdin")
+    ok = True
+    with tempfile.TemporaryDirectory(prefix="e2e-") as scratch:
+        input_dir = os.path.join(case, "input")
+        if os.path.isdir(input_dir):
+            shutil.copytree(input_dir, scratch, dirs_exist_ok=True)
+        maker = os.path.join(case, "make_input.py")
+        if os.path.exists(maker):
+            subprocess.run([sys.executable, maker, scratch], check=True)
+        before = snapshot(scratch)
+
+        command = shlex.split(args.emulator) + [os.path.abspath(args.program)]
+        stdin = open(stdin_path, "rb") if os.path.exists(stdin_path) else subprocess.DEVNULL
+        try:
+            result = subprocess.run(command, cwd=scratch, stdin=stdin,
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                    start_new_session=True, timeout=args.timeout)
+        finally:
+            if stdin is not subprocess.DEVNULL:
+                stdin.close()
+        after = snapshot(scratch)
+
+        if result.stdout != want_stdout:
+            ok = False
+            show_difference("stdout", want_stdout, result.stdout)
+        if result.returncode != want_status:
+            ok = False
+            print(f"--- exit status: expected {want_status}, got {result.returncode}")
+        if result.stderr:
+            print("--- stderr:", result.stderr.decode(errors="replace"))
+        for name, want in expected.items():
+            if name not in after:
+                ok = False
+                print(f"--- {name}: expected, but not written")
+            elif after[name] != want:
+                ok = False
+                show_difference(name, want, after[name])
+        for name, got in after.items():
+            if name in expected:
+                continue
+            if name not in before:
+                ok = False
+                print(f"--- {name}: written, but not expected")
+            elif before[name] != got:
+                ok = False
+                print(f"--- {name}: input file changed")
+    print("case", os.path.basename(case.rstrip("/")), "passed" if ok else "FAILED")
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,186 @@
+// Shared reading, formatting, answer and key-wait layer of KESTOV and morvill.
+//
+// Everything here is stateless apart from the streams the caller owns: the
+// readers and the formatter work on the InStream / OutStream passed to them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace textio {
+
+// ---------------------------------------------------------------------------
+// Input streams
+//
+// Data and list files are read in binary mode through a private buffer, so a
+// CR is plain whitespace and no byte (Ctrl-Z, 128..255) ends the input early.
+// Standard input is read with the platform's raw read, which on a terminal
+// returns one typed line at a time; the unread rest of a line stays in the
+// buffer for the next answer.
+class InStream {
+public:
+    InStream() = default;
+    InStream(const InStream&) = delete;
+    InStream& operator=(const InStream&) = delete;
+    ~InStream();
+
+    bool open_file(const char* name);  // false when the file cannot be opened
+    void open_standard_input();
+    void rewind();  // the next read starts again at the first byte
+    void close();
+    bool is_open() const { return source_ != Source::none; }
+
+    // Byte access for the scanners: peek() is -1 at the end of the input.
+    int peek() {
+        if (pos_ == end_ && !refill()) return -1;
+        return static_cast<unsigned char>(buffer_[pos_]);
+    }
+    void advance() { ++pos_; }
+
+    // Contiguous look-ahead: makes at least `want` bytes available from the
+    // current position when the input holds them, growing the buffer if a
+    // single token needs more; returns the bytes available.
+    std::size_t look_ahead(std::size_t want);
+    const char* current() const { return buffer_.data() + pos_; }
+    void skip(std::size_t n) { pos_ += n; }
+
+private:
+    enum class Source { none, file, standard_input };
+    bool refill();
+
+    Source source_ = Source::none;
+    std::FILE* file_ = nullptr;
+    std::string buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    bool at_end_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// Readers
+
+// Result of read_list_name: the list is exhausted, a name was copied, or the
+// name did not fit the buffer (it is consumed all the same).
+enum class ListName { end, name, too_long };
+
+// "%s": skips whitespace (bytes 9..13 and 32), copies the next run of other
+// bytes into buffer[0..capacity-1) and terminates it with a zero byte.
+ListName read_list_name(InStream& list, char* buffer, std::size_t capacity);
+
+template <std::size_t N>
+ListName read_list_name(InStream& list, char (&buffer)[N]) {
+    return read_list_name(list, buffer, N);
+}
+
+// Result of one numeric conversion.
+enum class Scan { converted, failed, end };
+
+// One "%lf" conversion: skips whitespace and converts one number into x.
+// failed: the byte that cannot start a number stays unread (a sign or point
+// read before it is consumed); end: only whitespace remained.
+Scan scan_number(InStream& in, double& x);
+
+// "%lf %lf": 2 both assigned, 1 only x, 0 first conversion failed, -1 end.
+int read_pair(InStream& in, double& x, double& y);
+
+// Prompted answers from the one continuous standard-input stream. A failed
+// conversion or the end of input leaves the target unchanged.
+void read_answer(InStream& answers, std::int32_t& target);  // "%d", "%ld"
+void read_answer(InStream& answers, double& target);        // "%lf"
+
+// ---------------------------------------------------------------------------
+// Output streams and the formatter
+
+// A text-mode output file (each "\n" becomes the platform's line end), or the
+// console. Writes go through the C library's buffer, so they reach the file
+// at the latest when the file is closed or the process ends, also through
+// fail_exit. The console is flushed after every message when it is a
+// terminal and left buffered when standard output is redirected.
+class OutStream {
+public:
+    OutStream() = default;
+    OutStream(const OutStream&) = delete;
+    OutStream& operator=(const OutStream&) = delete;
+    ~OutStream();
+
+    bool create(const char* name);  // create or truncate; false on failure
+    void open_console();
+    bool close();  // false when buffered data could not be written
+    bool is_open() const { return file_ != nullptr; }
+    bool failed() const;  // a write error happened so far
+
+    void write(const char* text, std::size_t length);
+    void end_message();  // one print call ends here
+
+private:
+    std::FILE* file_ = nullptr;
+    bool console_ = false;
+    bool flush_each_message_ = false;
+};
+
+// One formatter argument: %d/%ld take a 32-bit integer, %e/%f/%lf/%g a
+// double, %s a zero-terminated string.
+struct FormatArg {
+    enum class Kind { integer, real, text };
+    Kind kind;
+    union {
+        std::int32_t integer;
+        double real;
+        const char* text;
+    };
+    FormatArg(std::int32_t v) : kind(Kind::integer), integer(v) {}
+    FormatArg(double v) : kind(Kind::real), real(v) {}
+    FormatArg(const char* v) : kind(Kind::text), text(v) {}
+};
+
+// printf-style formatting with the system's two number rules: exponents
+// always carry a sign and three digits, and the printed digits come from the
+// value's exact decimal expansion cut to 17 significant digits, rounded half
+// away from zero, then rounded half away from zero again to the precision.
+// Infinities and NaN print as inf, -inf and nan. Conversions: %% %s %d %ld
+// %i %e %E %f %lf %F %g %G, flags - + space 0 #, width and precision.
+// Returns the number of characters the whole output needs; at most
+// `capacity` - 1 of them are stored, followed by a zero byte.
+std::size_t format_to(char* buffer, std::size_t capacity, const char* format,
+                      const FormatArg* args, std::size_t arg_count);
+
+// Writes one message to the stream; on the console it is one message.
+void print_args(OutStream& out, const char* format, const FormatArg* args,
+                std::size_t arg_count);
+
+template <class... Args>
+void print(OutStream& out, const char* format, const Args&... args) {
+    const FormatArg list[] = {FormatArg(args)..., FormatArg(std::int32_t{0})};
+    print_args(out, format, list, sizeof...(Args));
+}
+
+// Convenience for tests and tools: the formatted text as a string.
+template <class... Args>
+std::string format(const char* format_text, const Args&... args) {
+    const FormatArg list[] = {FormatArg(args)..., FormatArg(std::int32_t{0})};
+    std::string text(format_to(nullptr, 0, format_text, list, sizeof...(Args)), '\0');
+    format_to(text.data(), text.size() + 1, format_text, list, sizeof...(Args));
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// Console and process
+
+// Makes all console output visible, then takes one key press from the
+// console device itself (never from standard input) with the console in raw
+// mode, and restores the previous console settings. Returns at once when no
+// console is attached.
+void wait_for_key();
+
+// Ends the process with exit status 1; output is flushed and open files are
+// closed by the normal end of the process.
+[[noreturn]] void fail_exit();
+
+// Replaces `target` by `source` in one step, so a reader of `target` sees
+// either the old or the new file, never a partial one. On failure the source
+// file is removed and false is returned.
+bool replace_file(const char* source, const char* target);
+
+}  // namespace textio
