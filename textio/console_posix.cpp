@@ -33,7 +33,7 @@ struct SavedHandlers {
     bool replaced[ending_signal_count];
 };
 
-extern "C" void restore_terminal_and_end(int signal_number) {
+void restore_terminal_and_end(int signal_number) {
     tcsetattr(waiting_tty, TCSANOW, &settings_before_wait);
 
     struct sigaction default_action {};

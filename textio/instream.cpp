@@ -17,20 +17,53 @@ namespace {
 constexpr std::size_t buffer_size = 1 << 16;
 
 #ifdef _WIN32
+bool is_plain_ascii(const char* name) {
+    for (const char* p = name; *p; ++p)
+        if (static_cast<unsigned char>(*p) >= 0x80) return false;
+    return true;
+}
+
+// The name in UTF-16 as read from `code_page`; empty if it does not convert.
+std::wstring wide_name(const char* name, UINT code_page, DWORD flags) {
+    int wide_length = MultiByteToWideChar(code_page, flags, name, -1, nullptr, 0);
+    if (wide_length <= 0) return {};
+    std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
+    MultiByteToWideChar(code_page, flags, name, -1, wide.data(), wide_length);
+    wide.pop_back();  // the terminating zero
+    return wide;
+}
+
+// A name of up to 259 characters can make the full path longer than the
+// classic limit of MAX_PATH (terminating zero included); such a path is
+// opened in its extended form ("\\?\" and the full path), which has no
+// such limit. Empty when the classic form fits.
+std::wstring extended_path(const std::wstring& wide) {
+    DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (needed <= MAX_PATH) return {};
+    std::wstring full(needed, L'\0');
+    DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return {};
+    full.resize(length);
+    if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
 // Names that are valid UTF-8 and not plain ASCII are opened through their
 // UTF-16 form, so names written by a modern editor work; every other name is
-// passed on byte for byte in the system code page.
+// opened byte for byte in the system code page, unless it needs the
+// extended form.
 std::FILE* open_for_reading(const char* name) {
-    bool ascii = true;
-    for (const char* p = name; *p; ++p)
-        if (static_cast<unsigned char>(*p) >= 0x80) ascii = false;
-    if (!ascii) {
-        int wide_length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, nullptr, 0);
-        if (wide_length > 0) {
-            std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
-            MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, wide.data(), wide_length);
-            return _wfopen(wide.c_str(), L"rb");
-        }
+    std::wstring wide;
+    bool utf8 = false;
+    if (!is_plain_ascii(name)) {
+        wide = wide_name(name, CP_UTF8, MB_ERR_INVALID_CHARS);
+        utf8 = !wide.empty();
+    }
+    if (!utf8) wide = wide_name(name, CP_ACP, 0);
+    if (!wide.empty()) {
+        std::wstring extended = extended_path(wide);
+        if (!extended.empty()) return _wfopen(extended.c_str(), L"rb");
+        if (utf8) return _wfopen(wide.c_str(), L"rb");
     }
     return std::fopen(name, "rb");
 }

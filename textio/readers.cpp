@@ -1,1 +1,176 @@
-// placeholder until written
+// The "%s" and "%lf" readers of the list and pair files.
+//
+// A number is recognised here, byte by byte, by the one grammar the programs
+// accept (sign, digits with at most one point, exponent); only the accepted
+// text is handed to the converter, so hexadecimal, inf, nan and decimal
+// commas never reach it.
+#include "textio.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <system_error>
+
+namespace textio {
+
+namespace {
+
+// Decimal exponents beyond this are all the same to a double; capping the
+// parse keeps exponent digit strings of any length from overflowing.
+constexpr std::int64_t exponent_cap = 1'000'000'000'000;
+
+bool is_space(int byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
+bool is_digit(int byte) { return byte >= '0' && byte <= '9'; }
+bool is_sign(int byte) { return byte == '+' || byte == '-'; }
+
+// False when only whitespace remains.
+bool skip_whitespace(InStream& in) {
+    for (;;) {
+        int byte = in.peek();
+        if (byte < 0) return false;
+        if (!is_space(byte)) return true;
+        in.advance();
+    }
+}
+
+// The bytes from the stream's position on, seen contiguously. The window is
+// widened only when the scan needs a byte that is not buffered yet, so on a
+// terminal the scan never waits for more than the number being typed.
+class TokenWindow {
+public:
+    explicit TokenWindow(InStream& in) : in_(in) { widen(0); }
+
+    int at(std::size_t index) {
+        if (index >= size_ && !widen(index)) return -1;
+        return static_cast<unsigned char>(bytes_[index]);
+    }
+    const char* bytes() const { return bytes_; }
+
+private:
+    bool widen(std::size_t index) {
+        size_ = in_.look_ahead(index + 1);
+        bytes_ = in_.current();
+        return index < size_;
+    }
+
+    InStream& in_;
+    const char* bytes_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// Where one scanned number lies in the window: the bytes it consumes, and the
+// part that carries its value (a dangling exponent mark is consumed but adds
+// nothing). digits == 0 means no number: the consumed sign or point only.
+struct NumberText {
+    std::size_t consumed;
+    std::size_t value_end;
+    std::size_t digits;
+};
+
+std::size_t scan_digits(TokenWindow& window, std::size_t& index) {
+    std::size_t count = 0;
+    while (is_digit(window.at(index))) {
+        ++index;
+        ++count;
+    }
+    return count;
+}
+
+NumberText scan_number_text(TokenWindow& window) {
+    std::size_t index = 0;
+    if (is_sign(window.at(index))) ++index;
+    std::size_t digits = scan_digits(window, index);
+    if (window.at(index) == '.') {
+        ++index;
+        digits += scan_digits(window, index);
+    }
+    if (digits == 0) return {index, index, 0};
+
+    std::size_t value_end = index;
+    int mark = window.at(index);
+    if (mark == 'e' || mark == 'E') {
+        ++index;
+        if (is_sign(window.at(index))) ++index;
+        if (scan_digits(window, index) > 0) value_end = index;
+    }
+    return {index, value_end, digits};
+}
+
+// For a number that the converter reports out of range, i.e. one that rounds
+// to zero or to infinity: whether its magnitude is at least 1, which tells the
+// two apart. The text is a valid number with at least one non-zero digit.
+bool magnitude_at_least_one(const char* text, const char* end) {
+    if (is_sign(*text)) ++text;
+    std::int64_t integer_digits = 0;  // after the leading zeros
+    for (; text < end && is_digit(*text); ++text)
+        if (integer_digits > 0 || *text != '0') ++integer_digits;
+    std::int64_t fraction_zeros = 0;  // before the first non-zero digit
+    if (text < end && *text == '.') {
+        for (++text; integer_digits == 0 && text < end && *text == '0'; ++text) ++fraction_zeros;
+        while (text < end && is_digit(*text)) ++text;
+    }
+    // The value is 0.d1d2... times ten to this power, d1 being non-zero.
+    std::int64_t point_position = integer_digits > 0 ? integer_digits : -fraction_zeros;
+
+    std::int64_t exponent = 0;
+    if (text < end) {
+        ++text;  // the exponent mark
+        bool negative = *text == '-';
+        if (is_sign(*text)) ++text;
+        for (; text < end; ++text)
+            if (exponent < exponent_cap) exponent = exponent * 10 + (*text - '0');
+        if (negative) exponent = -exponent;
+    }
+    return point_position + exponent >= 1;
+}
+
+// The correctly rounded double of a valid number text, as strtod gives it:
+// infinity beyond the largest double, zero below the smallest subnormal.
+double convert_number(const char* text, const char* end) {
+    const char* from = *text == '+' ? text + 1 : text;
+    double value = 0;
+    std::from_chars_result result = std::from_chars(from, end, value);
+    if (result.ec == std::errc::result_out_of_range) {
+        value = magnitude_at_least_one(text, end) ? std::numeric_limits<double>::infinity() : 0.0;
+        if (*text == '-') value = -value;
+    }
+    return value;
+}
+
+}  // namespace
+
+ListName read_list_name(InStream& list, char* buffer, std::size_t capacity) {
+    if (!skip_whitespace(list)) return ListName::end;
+    std::size_t length = 0;
+    bool fits = true;
+    for (int byte = list.peek(); byte >= 0 && !is_space(byte); byte = list.peek()) {
+        if (length + 1 < capacity)
+            buffer[length] = static_cast<char>(byte);
+        else
+            fits = false;
+        ++length;
+        list.advance();
+    }
+    // A name that does not fit keeps its first capacity - 1 bytes, so the
+    // caller can still show what it was.
+    if (capacity > 0) buffer[fits ? length : capacity - 1] = '\0';
+    return fits ? ListName::name : ListName::too_long;
+}
+
+Scan scan_number(InStream& in, double& x) {
+    if (!skip_whitespace(in)) return Scan::end;
+    TokenWindow window(in);
+    NumberText number = scan_number_text(window);
+    if (number.digits > 0) x = convert_number(window.bytes(), window.bytes() + number.value_end);
+    in.skip(number.consumed);
+    return number.digits > 0 ? Scan::converted : Scan::failed;
+}
+
+int read_pair(InStream& in, double& x, double& y) {
+    Scan first = scan_number(in, x);
+    if (first == Scan::end) return -1;
+    if (first == Scan::failed) return 0;
+    return scan_number(in, y) == Scan::converted ? 2 : 1;
+}
+
+}  // namespace textio

@@ -27,6 +27,8 @@ create_prefix() {
     flock 9
     if [ ! -f "$ready" ]; then
       wineboot -i </dev/null >/dev/null 2>&1
+      # Until its server has ended, the new prefix is not complete.
+      wineserver -w </dev/null >/dev/null 2>&1 || true
       touch "$ready"
     fi
   ) 9>"$WINEPREFIX.lock"
@@ -35,7 +37,8 @@ create_prefix() {
 case $1 in
   --start)
     create_prefix
-    wineserver -p </dev/null >/dev/null 2>&1
+    # Fails harmlessly when a server of this prefix is running already.
+    wineserver -p </dev/null >/dev/null 2>&1 || true
     # Brings up wine's services now, detached from every test's pipes.
     wineboot </dev/null >/dev/null 2>&1
     ;;

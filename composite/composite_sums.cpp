@@ -1,0 +1,156 @@
+#include "composite_sums.h"
+
+#include <algorithm>
+
+namespace morvill {
+
+namespace {
+
+// A block of the composite per trial: the group's blocks stay in the second
+// level cache while the histories' windows for the block stream past them.
+constexpr std::int32_t block_samples = 1024;
+
+// Histories added in one pass over a block, so the partial sums stay in
+// registers: the order of the additions per sample is unchanged.
+constexpr std::int32_t fused_histories = 8;
+
+// Each element's operations are the same in every clone; only the width of
+// the vectors differs. Windows lacks the loader support (ifunc) it needs.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && !defined(__clang__)
+#define MORVILL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define MORVILL_VECTOR_CLONES
+#endif
+
+// comp[k] = comp[k] + s[0] * a[0][k] + ... + s[M-1] * a[M-1][k], added in
+// that order for each k.
+template <std::int32_t M>
+MORVILL_VECTOR_CLONES void add_rows(double* __restrict comp, std::int32_t count,
+                                    const double* const* a, const double* s) {
+    const double* row[M];
+    double sign[M];
+    for (std::int32_t j = 0; j < M; ++j) {
+        row[j] = a[j];
+        sign[j] = s[j];
+    }
+    for (std::int32_t k = 0; k < count; ++k) {
+        double c = comp[k];
+        for (std::int32_t j = 0; j < M; ++j) c = c + sign[j] * row[j][k];
+        comp[k] = c;
+    }
+}
+
+using AddRows = void (*)(double*, std::int32_t, const double* const*, const double*);
+const AddRows add_rows_of[fused_histories + 1] = {
+    nullptr, add_rows<1>, add_rows<2>, add_rows<3>, add_rows<4>,
+    add_rows<5>, add_rows<6>, add_rows<7>, add_rows<8>,
+};
+
+// Composite samples 0 .. covered-1 read history i inside its own samples;
+// from there on it holds only zeros, and adding +-0 to a sum that started at
+// +0 leaves it bit for bit as it was, so those samples are skipped.
+std::int32_t covered_samples(const HistorySet& histories, std::int32_t i, std::int32_t shift) {
+    std::int32_t in_row = std::min(histories.samples[i], row_samples);
+    if (shift >= in_row) return 0;
+    return std::min(histories.nmax, in_row - shift);
+}
+
+struct GroupTables {
+    std::int32_t covered[group_trials][table_rows];
+    std::int32_t active[group_trials][table_rows];  // histories reaching the block, in order
+    std::int32_t active_count[group_trials];
+    double block[group_trials][block_samples];
+};
+GroupTables group;
+
+// Adds trial g's active histories active[first .. first+count) to its block
+// [k0, k0 + length). Where all of them reach, one fused pass; past the end
+// of the shortest, one pass per history, still in history order.
+void add_histories(const HistorySet& histories, const TrialDraws& draws, std::int32_t g,
+                   std::int32_t first, std::int32_t count, std::int32_t k0,
+                   std::int32_t length) {
+    double* comp = group.block[g];
+    const std::int32_t* active = group.active[g] + first;
+    const double* row[fused_histories];
+    double sign[fused_histories];
+    std::int32_t common = length;
+    for (std::int32_t j = 0; j < count; ++j) {
+        std::int32_t i = active[j];
+        row[j] = histories.amp[i] + draws.shift[i] + k0;
+        sign[j] = draws.sign[i];
+        common = std::min(common, group.covered[g][i] - k0);
+    }
+    add_rows_of[count](comp, common, row, sign);
+    for (std::int32_t j = 0; j < count; ++j) {
+        std::int32_t end = std::min(length, group.covered[g][active[j]] - k0);
+        if (end > common) {
+            const double* rest = row[j] + common;
+            add_rows<1>(comp + common, end - common, &rest, &sign[j]);
+        }
+    }
+}
+
+void find_active_histories(std::int32_t nfiles, std::int32_t count, std::int32_t k0) {
+    for (std::int32_t g = 0; g < count; ++g) {
+        std::int32_t n = 0;
+        for (std::int32_t i = 0; i < nfiles; ++i)
+            if (group.covered[g][i] > k0) group.active[g][n++] = i;
+        group.active_count[g] = n;
+    }
+}
+
+}  // namespace
+
+double trial_composite(const HistorySet& histories, const TrialDraws& draws, double* comp) {
+    const std::int32_t length = histories.nmax;
+    std::fill(comp, comp + length, 0.0);
+    for (std::int32_t i = 0; i < histories.nfiles; ++i) {
+        std::int32_t covered = covered_samples(histories, i, draws.shift[i]);
+        if (covered > 0) {
+            const double* row = histories.amp[i] + draws.shift[i];
+            add_rows<1>(comp, covered, &row, &draws.sign[i]);
+        }
+    }
+    double sumsq = 0.0;
+    for (std::int32_t k = 0; k < length; ++k) sumsq = sumsq + comp[k] * comp[k];
+    return sumsq;
+}
+
+void group_sums_of_squares(const HistorySet& histories, const TrialDraws* trials,
+                           std::int32_t count, double* sumsq) {
+    const std::int32_t length = histories.nmax;
+    for (std::int32_t g = 0; g < count; ++g) {
+        for (std::int32_t i = 0; i < histories.nfiles; ++i)
+            group.covered[g][i] = covered_samples(histories, i, trials[g].shift[i]);
+        sumsq[g] = 0.0;
+    }
+
+    for (std::int32_t k0 = 0; k0 < length; k0 += block_samples) {
+        std::int32_t block_length = std::min(block_samples, length - k0);
+        find_active_histories(histories.nfiles, count, k0);
+        std::int32_t most_active = 0;
+        for (std::int32_t g = 0; g < count; ++g) {
+            std::fill(group.block[g], group.block[g] + block_length, 0.0);
+            most_active = std::max(most_active, group.active_count[g]);
+        }
+
+        // Histories outside, trials inside: the windows of a few histories
+        // serve every trial of the group while they are in cache.
+        for (std::int32_t first = 0; first < most_active; first += fused_histories) {
+            for (std::int32_t g = 0; g < count; ++g) {
+                std::int32_t left = group.active_count[g] - first;
+                if (left > 0)
+                    add_histories(histories, trials[g], g, first,
+                                  std::min(left, fused_histories), k0, block_length);
+            }
+        }
+
+        // Each trial's sum is one sequential chain; the group's chains are
+        // interleaved so they advance side by side.
+        for (std::int32_t k = 0; k < block_length; ++k)
+            for (std::int32_t g = 0; g < count; ++g)
+                sumsq[g] = sumsq[g] + group.block[g][k] * group.block[g][k];
+    }
+}
+
+}  // namespace morvill

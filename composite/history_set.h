@@ -1,0 +1,21 @@
+// The morvill data tables: every time history's times and amplitudes, one
+// row per history, with the number of histories and the composite length.
+#pragma once
+
+#include <cstdint>
+
+namespace morvill {
+
+constexpr std::int32_t table_rows = 40;         // the 40th history ends the run
+constexpr std::int32_t row_samples = 200000;    // the 200000th sample ends the run
+constexpr std::int32_t max_name_length = 259;
+
+struct HistorySet {
+    double time[table_rows][row_samples];
+    double amp[table_rows][row_samples];  // 0 past each history's last sample
+    std::int32_t samples[table_rows];     // pairs read into each row
+    std::int32_t nfiles;
+    std::int32_t nmax;  // composite length: largest (samples - 1), never below 0
+};
+
+}  // namespace morvill

@@ -1,0 +1,79 @@
+// morvill: adds shock time histories into the composite of largest RMS,
+// trying random time shifts and polarity inversions.
+#include <cmath>
+#include <cstdint>
+
+#include "composite_file.h"
+#include "history_set.h"
+#include "load_histories.h"
+#include "search_composite.h"
+#include "textio.h"
+
+namespace {
+
+// The time step is the mean of the first four intervals of the first history.
+constexpr std::int32_t samples_for_dt = 5;
+
+// 128 MB, in zero-initialised static storage: untouched rows cost nothing
+// and every entry past a history's last sample reads 0.
+morvill::HistorySet histories;
+
+void write_banner(textio::OutStream& console) {
+    textio::print(console, "\n morvill   version 1.2   March 10, 2006\n");
+    textio::print(console, "\n This program adds shock time histories to form a composite ");
+    textio::print(console, "\n time history. The time histories are inverted and shifted ");
+    textio::print(console, "\n as necessary to maximize the RMS value. \n");
+    textio::print(console, "\n The names of the individual files must be in a file called: \n files.in. \n");
+    textio::print(console, "\n Each time history must have the same sample rate.   ");
+    textio::print(console, "\n Synchronization is not required, however.         \n");
+}
+
+// With histories loaded, the first one must give a usable time step; an
+// empty list goes on and its search writes nothing.
+double derive_dt(textio::OutStream& console) {
+    bool has_history = histories.nfiles > 0;
+    if (has_history && histories.samples[0] < samples_for_dt) {
+        textio::print(console,
+                      "\n The first time history has fewer than %ld samples: no time step. \n",
+                      samples_for_dt);
+        textio::fail_exit();
+    }
+    double dt = (histories.time[0][4] - histories.time[0][0]) * 0.25;
+    textio::print(console, "\n dt=%8.4g \n", dt);
+    if (has_history && !(dt > 0 && std::isfinite(dt))) {
+        textio::print(console, "\n The time step must be a positive number. \n");
+        textio::fail_exit();
+    }
+    return dt;
+}
+
+}  // namespace
+
+int main() {
+    textio::OutStream console;
+    console.open_console();
+    write_banner(console);
+
+    morvill::load_histories(console, histories);
+    double dt = derive_dt(console);
+
+    textio::InStream answers;
+    answers.open_standard_input();
+    double max_shift = 0.0;
+    std::int32_t trials = 0;
+    std::int32_t inversion = 0;
+    textio::print(console, "\n Enter maximum time shift \n");
+    textio::read_answer(answers, max_shift);
+    textio::print(console, "\n Enter number of trials \n");
+    textio::read_answer(answers, trials);
+    textio::print(console, "\n Allow inversion? ");
+    textio::print(console, "\n 1=yes 2=no \n");
+    textio::read_answer(answers, inversion);
+
+    morvill::search_composite(console, histories, dt, max_shift, trials, inversion);
+
+    textio::print(console, "\n The output time history is: %s \n", morvill::composite_file_name);
+    textio::print(console, "\n\n Calculation complete. \n Press any key to exit.");
+    textio::wait_for_key();
+    return 0;
+}

@@ -1,0 +1,31 @@
+// One trial's placement of every history: its sign and its shift in samples.
+#pragma once
+
+#include <cstdint>
+
+#include "history_set.h"
+
+namespace morvill {
+
+struct TrialDraws {
+    double sign[table_rows];
+    std::int32_t shift[table_rows];
+};
+
+struct DrawRule {
+    std::int32_t nfiles;
+    double scale;               // the largest shift, in samples
+    bool inversion_allowed;
+    std::int32_t inversion_threshold;  // signs are drawn only in later trials
+};
+
+DrawRule make_draw_rule(std::int32_t nfiles, double scale, std::int32_t trials,
+                        std::int32_t inversion);
+
+// Draws trial t from the generator: per history, the sign (past the
+// threshold, when allowed) and then the shift; trial 0 draws its shifts but
+// places every history at 0.
+void draw_trial(std::uint32_t& rand_state, std::int32_t t, const DrawRule& rule,
+                TrialDraws& draws);
+
+}  // namespace morvill

@@ -1,0 +1,14 @@
+// The file-status report "file_check.txt" and its shorter console table.
+#pragma once
+
+#include "spectrum_set.h"
+#include "textio.h"
+
+namespace kestov {
+
+// Reads the names again from the (rewound) list, writes one report line and
+// one console line per spectrum and closes the report.
+void write_file_status(textio::InStream& list, textio::OutStream& report,
+                       const SpectrumSet& set);
+
+}  // namespace kestov

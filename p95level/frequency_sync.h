@@ -1,0 +1,31 @@
+// The frequency synchronization check: at every index, every pair of spectra
+// must agree within the tolerance.
+#pragma once
+
+#include <cstdint>
+
+#include "spectrum_set.h"
+
+namespace kestov {
+
+// The first pair out of step in the order: lowest index p, then lowest i,
+// then lowest j > i.
+struct SyncFailure {
+    bool found;
+    std::int32_t i;
+    std::int32_t j;
+    std::int32_t p;
+};
+
+// The three nested loops as the check is defined; the reference for the
+// fast search below.
+SyncFailure first_sync_failure_nested(const SpectrumSet& set);
+
+// Same result in a few contiguous passes over the table.
+SyncFailure first_sync_failure(const SpectrumSet& set);
+
+// Returns when every comparison passes; otherwise prints the failure, waits
+// for a key and ends the run.
+void check_frequency_sync(const SpectrumSet& set);
+
+}  // namespace kestov

@@ -1,0 +1,65 @@
+#include "p95_statistics.h"
+
+#include <cmath>
+
+#include "console.h"
+
+namespace kestov {
+
+namespace {
+
+// Factors for n = 2 ... 45, as tabulated to three decimals (plateaus
+// included); every larger n uses the normal distribution's 95th percentile.
+constexpr double factor_table[] = {
+    2.339, 1.939, 1.830, 1.779, 1.750, 1.732, 1.719, 1.709, 1.702, 1.696, 1.691,
+    1.687, 1.684, 1.681, 1.678, 1.676, 1.674, 1.673, 1.671, 1.670, 1.669, 1.668,
+    1.667, 1.666, 1.665, 1.664, 1.663, 1.662, 1.662, 1.662, 1.661, 1.661, 1.660,
+    1.659, 1.659, 1.659, 1.659, 1.659, 1.658, 1.658, 1.657, 1.657, 1.656, 1.656,
+};
+constexpr std::int32_t first_tabled_n = 2;
+constexpr std::int32_t last_tabled_n = 45;
+constexpr double large_sample_factor = 1.64485;
+static_assert(sizeof factor_table / sizeof factor_table[0] == last_tabled_n - first_tabled_n + 1);
+
+double sum[max_points_per_spectrum];
+double mean[max_points_per_spectrum];
+double sumsq[max_points_per_spectrum];
+
+}  // namespace
+
+double tolerance_factor(std::int32_t n) {
+    if (n > last_tabled_n) return large_sample_factor;
+    return factor_table[n - first_tabled_n];
+}
+
+void compute_p95_50(const SpectrumSet& set, std::int32_t distribution, textio::OutStream& result) {
+    const std::int32_t files = set.nfiles;
+    const std::int32_t points = set.max_points;
+    const bool lognormal = distribution == lognormal_distribution;
+
+    const double ktol = tolerance_factor(files);
+    textio::print(console(), "\n\n  %ld files \n", files);
+    textio::print(console(), "\n\n  ktol = %5.4g \n", ktol);
+
+    // Row by row, so every index still adds its spectra in list order.
+    for (std::int32_t s = 0; s < files; ++s) {
+        const double* amp = set.amp[s];
+        for (std::int32_t p = 0; p < points; ++p) sum[p] = sum[p] + amp[p];
+    }
+    for (std::int32_t p = 0; p < points; ++p) mean[p] = sum[p] / files;
+    for (std::int32_t s = 0; s < files; ++s) {
+        const double* amp = set.amp[s];
+        for (std::int32_t p = 0; p < points; ++p) {
+            const double deviation = amp[p] - mean[p];
+            sumsq[p] = sumsq[p] + deviation * deviation;
+        }
+    }
+    for (std::int32_t p = 0; p < points; ++p) {
+        const double sd = std::sqrt(sumsq[p] / (files - 1));
+        double level = mean[p] + ktol * sd;
+        if (lognormal) level = std::pow(10.0, level);
+        textio::print(result, " %12.4g %12.4g \n", set.freq[0][p], level);
+    }
+}
+
+}  // namespace kestov

@@ -1,0 +1,426 @@
+"""An independent model of one KESTOV run, for working out expected files.
+
+Written from the program's description alone (readers, number formats, the
+two loading passes, the report, the synchronization check and the P95/50
+statistics); it shares no code with the program. Python floats are IEEE
+doubles and every operation below is done in the order the algorithm gives,
+so the numbers agree bit for bit with a correct program on the same libm.
+"""
+import math
+import os
+import decimal
+from decimal import Decimal, ROUND_HALF_UP
+
+# Enough digits for every double's exact expansion (1e99 included).
+decimal.getcontext().prec = 1200
+
+WHITESPACE = b"\t\n\v\f\r "
+NAME_CAPACITY = 259
+MAX_SPECTRA = 500
+MAX_PAIRS = 10000
+MAX_POINTS = 10000
+
+# ---------------------------------------------------------------------------
+# Number formats: the exact decimal expansion cut to 17 significant digits
+# half away from zero, then rounded half away from zero to what is printed;
+# exponents with sign and three digits.
+
+
+def _cut17(x):
+    d = Decimal(x)
+    if d == 0:
+        return Decimal(0)
+    return d.quantize(Decimal(1).scaleb(d.adjusted() - 16), rounding=ROUND_HALF_UP)
+
+
+def _special(x):
+    if math.isnan(x):
+        return "nan"
+    if math.isinf(x):
+        return "-inf" if x < 0 else "inf"
+    return None
+
+
+def _sign(x):
+    return "-" if math.copysign(1.0, x) < 0 else ""
+
+
+def format_f(x, precision):
+    text = _special(x)
+    if text is not None:
+        return text
+    y = abs(_cut17(x)).quantize(Decimal(1).scaleb(-precision), rounding=ROUND_HALF_UP)
+    return _sign(x) + f"{y:.{precision}f}"
+
+
+def _round_significant(y, digits):
+    """y > 0 rounded half up to `digits` significant digits."""
+    return y.quantize(Decimal(1).scaleb(y.adjusted() - digits + 1), rounding=ROUND_HALF_UP)
+
+
+def format_e(x, precision):
+    text = _special(x)
+    if text is not None:
+        return text
+    y = abs(_cut17(x))
+    if y == 0:
+        mantissa, exponent = "0" + ("." + "0" * precision if precision else ""), 0
+    else:
+        r = _round_significant(y, precision + 1)
+        exponent = r.adjusted()
+        digits = str(r.scaleb(-exponent).quantize(Decimal(1).scaleb(-precision)))
+        mantissa = digits
+    exp_sign = "-" if exponent < 0 else "+"
+    return _sign(x) + f"{mantissa}e{exp_sign}{abs(exponent):03d}"
+
+
+def format_g(x, precision):
+    text = _special(x)
+    if text is not None:
+        return text
+    p = precision if precision else 1
+    y = abs(_cut17(x))
+    exponent = 0 if y == 0 else _round_significant(y, p).adjusted()
+    if p > exponent >= -4:
+        body = format_f(x, p - 1 - exponent)
+        if "." in body:
+            body = body.rstrip("0").rstrip(".")
+        return body
+    body = format_e(x, p - 1)
+    mantissa, exp = body.split("e")
+    if "." in mantissa:
+        mantissa = mantissa.rstrip("0").rstrip(".")
+    return mantissa + "e" + exp
+
+
+def printf(fmt, *args):
+    """The few conversions KESTOV uses: %s %ld and %W.Plf / %W.Pg."""
+    out = []
+    i = 0
+    args = list(args)
+    while i < len(fmt):
+        c = fmt[i]
+        if c != "%":
+            out.append(c)
+            i += 1
+            continue
+        j = i + 1
+        while fmt[j].isdigit() or fmt[j] == ".":
+            j += 1
+        spec = fmt[i + 1:j]
+        if fmt[j] == "l":
+            j += 1
+        conv = fmt[j]
+        width, _, prec = spec.partition(".")
+        width = int(width) if width else 0
+        prec = int(prec) if prec else 6
+        value = args.pop(0)
+        if conv == "s":
+            text = value
+        elif conv == "d":
+            text = str(value)
+        elif conv == "f":
+            text = format_f(value, prec)
+        elif conv == "g":
+            text = format_g(value, prec)
+        else:
+            raise ValueError(conv)
+        out.append(text.rjust(width))
+        i = j + 1
+    assert not args
+    return "".join(out)
+
+
+# ---------------------------------------------------------------------------
+# Readers
+
+
+class Stream:
+    def __init__(self, data):
+        self.data = data
+        self.pos = 0
+
+    def skip_whitespace(self):
+        while self.pos < len(self.data) and self.data[self.pos] in WHITESPACE:
+            self.pos += 1
+        return self.pos < len(self.data)
+
+    def name(self):
+        """None at the end, else the bytes of the next name."""
+        if not self.skip_whitespace():
+            return None
+        start = self.pos
+        while self.pos < len(self.data) and self.data[self.pos] not in WHITESPACE:
+            self.pos += 1
+        return self.data[start:self.pos]
+
+    def number(self):
+        """('end'|'failed', None) or ('ok', value), as "%lf" converts."""
+        if not self.skip_whitespace():
+            return "end", None
+        d = self.data
+        start = self.pos
+        if d[self.pos:self.pos + 1] in (b"+", b"-"):
+            self.pos += 1
+        digits = 0
+        point = False
+        while self.pos < len(d):
+            ch = d[self.pos:self.pos + 1]
+            if ch.isdigit():
+                digits += 1
+            elif ch == b"." and not point:
+                point = True
+            else:
+                break
+            self.pos += 1
+        if digits == 0:
+            return "failed", None
+        mantissa_end = self.pos
+        exponent = b""
+        if d[self.pos:self.pos + 1] in (b"e", b"E"):
+            self.pos += 1
+            sign = b""
+            if d[self.pos:self.pos + 1] in (b"+", b"-"):
+                sign = d[self.pos:self.pos + 1]
+                self.pos += 1
+            exp_start = self.pos
+            while d[self.pos:self.pos + 1].isdigit():
+                self.pos += 1
+            if self.pos > exp_start:
+                exponent = b"e" + sign + d[exp_start:self.pos]
+        text = d[start:mantissa_end] + exponent
+        return "ok", float(text.decode())
+
+    def pair(self, x, y):
+        """(result, x, y) as "%lf %lf" with targets x and y."""
+        state, value = self.number()
+        if state == "end":
+            return -1, x, y
+        if state == "failed":
+            return 0, x, y
+        x = value
+        state, value = self.number()
+        if state != "ok":
+            return 1, x, y
+        return 2, x, value
+
+    def integer(self, target):
+        """ "%d": the target, changed only when digits follow."""
+        if not self.skip_whitespace():
+            return target
+        d = self.data
+        start = self.pos
+        if d[self.pos:self.pos + 1] in (b"+", b"-"):
+            self.pos += 1
+        digit_start = self.pos
+        while d[self.pos:self.pos + 1].isdigit():
+            self.pos += 1
+        if self.pos == digit_start:
+            return target
+        return int(d[start:self.pos].decode())
+
+
+# ---------------------------------------------------------------------------
+# The run
+
+
+class Exit(Exception):
+    def __init__(self, status):
+        super().__init__(status)
+        self.status = status
+
+
+def run(folder, stdin_bytes, name_too_long_message, too_many_names_message,
+        create_failure_message):
+    """Returns (console text, exit status, {output file name: text})."""
+    console = []
+    outputs = {}
+
+    def say(fmt, *args):
+        console.append(printf(fmt, *args))
+
+    def path(name_bytes):
+        return os.path.join(os.fsencode(folder), name_bytes)
+
+    def read_file(name_bytes):
+        p = path(name_bytes)
+        if not os.path.isfile(p):
+            return None
+        with open(p, "rb") as f:
+            return f.read()
+
+    try:
+        _run(say, read_file, path, outputs, stdin_bytes, name_too_long_message,
+             too_many_names_message, create_failure_message)
+        status = 0
+    except Exit as e:
+        status = e.status
+    return "".join(console), status, outputs
+
+
+def _run(say, read_file, path, outputs, stdin_bytes, name_too_long_message,
+         too_many_names_message, create_failure_message):
+    say("\n\n   KESTOV   ver 1.0  August 11, 2005  \n")
+    say("\n   This program calculates the P95/50 level of a number of SRS functions. \n")
+    say("\n   P95/50 level is the 95th percentile value with a 50 percent confidence. \n")
+    say("\n   The names of the individual SRS files must be in a file called files.in. ")
+    say("\n   At least two SRS input files are required. \n")
+    say("\n   Each SRS file must have the same number of lines and the same \n   frequency step. \n")
+    say("\n\n   Press any key to continue.\n\n")
+
+    list_data = read_file(b"files.in")
+    if list_data is None:
+        say(" Failed to open file: %s \n", "files.in")
+        raise Exit(1)
+    for out_name in ("file_check.txt", "KESTOV.txt"):
+        if os.path.isdir(path(out_name.encode())):
+            say(create_failure_message, out_name)
+            raise Exit(1)
+        outputs[out_name] = ""
+
+    say("\n\n Select distribution ")
+    say("\n  1=normal  2=lognormal \n")
+    distribution = Stream(stdin_bytes).integer(0)
+    lognormal = distribution == 2
+
+    def fail_open(name):
+        say("  Failed to open file: %s \n", name.decode("latin-1"))
+        say("\n\n  Press any key to exit. \n")
+        raise Exit(1)
+
+    # First pass.
+    f = 0.0
+    a = 0.0
+    fmin = 0.0
+    fmax = 1e99
+    names = Stream(list_data)
+    position = 0
+    while True:
+        name = names.name()
+        if name is None:
+            break
+        position += 1
+        if len(name) > NAME_CAPACITY:
+            say(name_too_long_message, position)
+            raise Exit(1)
+        if position > MAX_SPECTRA:
+            say(too_many_names_message)
+            raise Exit(1)
+        data = read_file(name)
+        if data is None:
+            fail_open(name)
+        s = Stream(data)
+        pairs = 0
+        while pairs < MAX_PAIRS:
+            result, f, a = s.pair(f, a)
+            if result <= 0:
+                break
+            if pairs == 0 and f > fmin:
+                fmin = f
+            pairs += 1
+        if f < fmax:
+            fmax = f
+    say("\n\n  fmin= %10.1lf Hz \n  fmax= %10.1lf Hz  \n\n", fmin, fmax)
+
+    # Second pass.
+    freq, amp, count, df = [], [], [], []
+    names = Stream(list_data)
+    while True:
+        name = names.name()
+        if name is None:
+            break
+        data = read_file(name)
+        if data is None:
+            fail_open(name)
+        s = Stream(data)
+        fr, am = [], []
+        span = 0.0
+        while len(fr) < MAX_POINTS:
+            result, f, a = s.pair(f, a)
+            if result <= 0:
+                break
+            if lognormal:
+                if a > 0:
+                    a = math.log10(a)
+                else:
+                    say("\n Error: all values must be > 0 \n")
+                    raise Exit(1)
+            if fmin <= f <= fmax:
+                fr.append(f)
+                am.append(a)
+                span = f - fr[0]
+        n = len(fr)
+        freq.append(fr)
+        amp.append(am)
+        count.append(n)
+        df.append(span / n if n else math.nan)
+    nfiles = len(freq)
+    max_points = max(count, default=0)
+    tol = 0.2 * df[0] if nfiles else 0.0
+
+    if nfiles < 2:
+        say("\n Error: at least two SRS input files are required. \n")
+        say("\n\n Press any key to exit.")
+        raise Exit(1)
+
+    def at(table, s, p):
+        return table[s][p] if p < len(table[s]) else 0.0
+
+    # Report and console table.
+    names = Stream(list_data)
+    report = ["\n  Filename     f1(Hz)      df(Hz)   number of points \n\n"]
+    say("\n  Filename         df(Hz)   number of points \n\n")
+    for s in range(nfiles):
+        name = names.name().decode("latin-1")
+        report.append(printf("   %s    %8.3lf  %8.3lf       %ld  \n", name, at(freq, s, 0),
+                             df[s], count[s]))
+        say("   %s      %8.3lf       %ld  \n", name, df[s], count[s])
+    outputs["file_check.txt"] = "".join(report)
+
+    # Synchronization check, in its nested order.
+    for p in range(max_points):
+        for i in range(nfiles - 1):
+            for j in range(i + 1, nfiles):
+                fi, fj = at(freq, i, p), at(freq, j, p)
+                if abs(fi - fj) > tol:
+                    say("\n  i=%ld j=%ld k=%ld \n", i, j, p)
+                    say(" %12.5g \n", fi)
+                    say(" %12.5g \n", fj)
+                    say(" %12.5g \n", abs(fi - fj))
+                    say("\n Frequency synchronization error \n")
+                    say("\n\n   Please open %s to check file status. \n", "file_check.txt")
+                    say("\n\n Press any key to exit.")
+                    raise Exit(1)
+
+    # Statistics.
+    factors = [2.339, 1.939, 1.830, 1.779, 1.750, 1.732, 1.719, 1.709, 1.702, 1.696, 1.691,
+               1.687, 1.684, 1.681, 1.678, 1.676, 1.674, 1.673, 1.671, 1.670, 1.669, 1.668,
+               1.667, 1.666, 1.665, 1.664, 1.663, 1.662, 1.662, 1.662, 1.661, 1.661, 1.660,
+               1.659, 1.659, 1.659, 1.659, 1.659, 1.658, 1.658, 1.657, 1.657, 1.656, 1.656]
+    ktol = factors[nfiles - 2] if nfiles <= 45 else 1.64485
+    say("\n\n  %ld files \n", nfiles)
+    say("\n\n  ktol = %5.4g \n", ktol)
+    total = [0.0] * max_points
+    for s in range(nfiles):
+        for p in range(max_points):
+            total[p] = total[p] + at(amp, s, p)
+    mean = [total[p] / nfiles for p in range(max_points)]
+    sumsq = [0.0] * max_points
+    for s in range(nfiles):
+        for p in range(max_points):
+            d = at(amp, s, p) - mean[p]
+            sumsq[p] = sumsq[p] + d * d
+    lines = []
+    for p in range(max_points):
+        sd = math.sqrt(sumsq[p] / (nfiles - 1))
+        level = mean[p] + ktol * sd
+        if lognormal:
+            level = 10.0 ** level
+        lines.append(printf(" %12.4g %12.4g \n", at(freq, 0, p), level))
+    outputs["KESTOV.txt"] = "".join(lines)
+
+    say("\n\n Calculation complete. \n\n")
+    say("\n\n   Please open %s to check file status. \n", "file_check.txt")
+    say("\n   Each SRS file must have the same number of lines and the same \n   frequency step. \n")
+    say("\n   The output file is: %s \n", "KESTOV.txt")
+    say("\n\n Press any key to exit.")

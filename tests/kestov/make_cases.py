@@ -1,0 +1,268 @@
+#!/usr/bin/env python3
+"""Writes the end-to-end cases of KESTOV from the table below.
+
+Each case's input/ and stdin come from the table; its expected/ files are
+worked out by kestov_model.py, an independent model of the run (never by
+running the program). Run it again after changing the table:
+
+    python3 tests/kestov/make_cases.py
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+import kestov_model
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CASES_DIR = os.path.join(HERE, "cases")
+
+# The program's own words for the failures it adds to the described ones.
+NAME_TOO_LONG = "  Name %ld in files.in is too long: at most 259 characters are allowed. \n"
+TOO_MANY_NAMES = "  Too many names in files.in: at most 500 SRS files are allowed. \n"
+CREATE_FAILED = " Failed to create file: %s \n"
+
+
+def lines(*pairs):
+    return "".join(f"{f} {a}\n" for f, a in pairs).encode()
+
+
+# A 259-character name that still resolves to a short path everywhere.
+NAME_259 = "./" * 126 + "s01.srs"
+NAME_260 = "./" * 126 + "s01.srsx"
+assert len(NAME_259) == 259 and len(NAME_260) == 260
+
+HUNDRED = lines(*((k, 1.0 + k % 7) for k in range(1, 101)))
+NINETY_NINE = lines(*((k, 2.0 + k % 5) for k in range(1, 100)), (150, 3))
+
+# Pass one reads at most 10000 pairs: the extra pair at 15 Hz after them
+# would lower fmax to 15 if it were read; pass two counts only kept points,
+# so it does keep that pair.
+PASS1_LIMIT_MAKER = '''
+import os, sys
+folder = sys.argv[1]
+with open(os.path.join(folder, "long.srs"), "w") as f:
+    f.write("1 1\\n" * 9997)
+    f.write("10 1\\n20 2\\n30 3\\n15 1\\n")
+'''
+
+# Pass two stops at 10000 kept points; five more in-band pairs follow.
+PASS2_LIMIT_MAKER = '''
+import os, sys
+folder = sys.argv[1]
+with open(os.path.join(folder, "dense.srs"), "w") as f:
+    for k in range(10000):
+        v = 210000 + 9 * k
+        f.write("%d.%04d %d\\n" % (v // 10000, v % 10000, 1 + k % 3))
+    f.write("22 1\\n" * 5)
+'''
+
+CASES = {
+    # 10-900, 20-500 and 5-800 Hz share 20-500 Hz, both ends kept; mixed
+    # separators in the list, CR LF and one number per line in a data file.
+    "band_example": dict(
+        stdin=b"1\n",
+        files={
+            "files.in": b"a.srs\n\n  b.srs\r\n\tc.srs",
+            "a.srs": lines((10, 1.0), (20, 2.0), (100, 4.0), (500, 3.0), (900, 1.5)),
+            "b.srs": b"20\r\n2.5\r\n100\r\n5.0\r\n500\r\n2.0\r\n",
+            "c.srs": lines((5, 0.5), (20, 1.5), (100, 3.0), (500, 4.0), (800, 2.0)),
+        }),
+    # Amplitudes 1 and 3: normal level 2 + 2.339 * sqrt(2) = 5.308; any
+    # answer other than 2 (here 7) means the normal model.
+    "pair_normal": dict(
+        stdin=b"7\n",
+        files={
+            "files.in": b"one.srs\nthree.srs\n",
+            "one.srs": lines((100, 1), (200, 10), (400, 0.001)),
+            "three.srs": lines((100, 3), (200, 10), (400, 0.002)),
+        }),
+    # The same amplitudes under the lognormal model: about 10.7; the answer
+    # comes after blank lines.
+    "pair_lognormal": dict(
+        stdin=b"\n  \n 2 \n",
+        files={
+            "files.in": b"one.srs\nthree.srs\n",
+            "one.srs": lines((100, 1), (200, 10), (400, 0.001)),
+            "three.srs": lines((100, 3), (200, 10), (400, 0.002)),
+        }),
+    # Letters at the prompt: normal model. Four spectra: ktol " 1.83";
+    # 12500 Hz prints as 1.25e+004; the last spectrum is off by exactly the
+    # tolerance (0.2 * 1500 = 300) at 10 kHz, which passes.
+    "four_spectra_letters": dict(
+        stdin=b"abc\n1\n",
+        files={
+            "files.in": b"s1\ns2\ns3\ns4\n",
+            "s1": lines((8000, 0.00012), (10000, 2.0), (12500, 3.0)),
+            "s2": lines((8000, 0.00015), (10000, 2.1), (12500, 2.5)),
+            "s3": lines((8000, 0.00011), (10000, 1.9), (12500, 3.5)),
+            "s4": lines((8000, 0.00013), (10000.0, 2.4), (12500, 2.75)).replace(b"10000.0", b"10300"),
+        }),
+    # Lognormal: a file of one lone number takes its amplitude from the
+    # previous file's last read, already a logarithm, and takes its
+    # logarithm again. The band is the single frequency 20, so tol is 0.
+    "lone_number_carried_lognormal": dict(
+        stdin=b"2\n",
+        files={
+            "files.in": b"a.srs b.srs c.srs\n",
+            "a.srs": lines((10, 2), (20, 3)),
+            "b.srs": b"20\n",
+            "c.srs": lines((20, 7), (30, 1)),
+        }),
+    # The first spectrum keeps no point: NaN spacing, NaN tolerance, every
+    # comparison passes, the frequency column reads 0. 10, 20, 30, 40 Hz:
+    # count 4, df 7.5.
+    "nan_tolerance": dict(
+        stdin=b"1\n",
+        files={
+            "files.in": b"wide.srs\nb.srs\nc.srs\n",
+            "wide.srs": lines((5, 1), (100, 1)),
+            "b.srs": lines((10, 2), (20, 3), (30, 4), (40, 5)),
+            "c.srs": lines((10, 3), (20, 3.5), (30, 6), (40, 4.5)),
+        }),
+    # No common band (fmin 40 > fmax 30): every count 0, both console lines
+    # of the statistics, an empty result.
+    "no_common_band": dict(
+        stdin=b"1\n",
+        files={
+            "files.in": b"low.srs\nhigh.srs\n",
+            "low.srs": lines((10, 1), (20, 2), (30, 3)),
+            "high.srs": lines((40, 1), (50, 2), (60, 3)),
+        }),
+    # An empty first file: its last frequency is the starting 0, so fmax
+    # drops to 0 and nothing is kept (lognormal model).
+    "empty_first_file": dict(
+        stdin=b"2\n",
+        files={
+            "files.in": b"empty.srs\na.srs\nb.srs\n",
+            "empty.srs": b"",
+            "a.srs": lines((10, 1), (20, 2)),
+            "b.srs": lines((10, 3), (20, 4)),
+        }),
+    # tol 2: index 1 differs by exactly 2 (passes); index 2 fails first at
+    # (0, 2) although its extremes are spectra 2 and 3; index 3 would fail
+    # at (0, 1) but comes later.
+    "sync_first_failure": dict(
+        stdin=b"1\n",
+        files={
+            "files.in": b"s0 s1 s2 s3\n",
+            "s0": lines((100, 1), (112.5, 1), (125, 1), (137.5, 1), (150, 1)),
+            "s1": lines((100, 2), (114.5, 2), (126, 2), (133, 2), (150, 2)),
+            "s2": lines((100, 3), (112.5, 3), (128, 3), (137.5, 3), (150, 3)),
+            "s3": lines((100, 4), (112.5, 4), (122.5, 4), (137.5, 4), (150, 4)),
+        }),
+    # 100 points against 99 (the second file's last pair lies above the
+    # band): the missing 100th frequency is 0, failure at k=99.
+    "points_99_vs_100": dict(
+        stdin=b"1\n",
+        files={"files.in": b"hundred.srs\nninety_nine.srs\n",
+               "hundred.srs": HUNDRED, "ninety_nine.srs": NINETY_NINE}),
+    "pass1_pair_limit": dict(
+        stdin=b"1\n",
+        maker=PASS1_LIMIT_MAKER,
+        files={"files.in": b"long.srs\nshort.srs\n",
+               "short.srs": lines((10, 1), (20, 2), (30, 3), (40, 4))}),
+    "pass2_kept_limit": dict(
+        stdin=b"1\n",
+        maker=PASS2_LIMIT_MAKER,
+        files={"files.in": b"dense.srs\nsparse.srs\n",
+               "sparse.srs": lines((21, 1), (40, 1))}),
+    # Failures of the driver and of the loading passes.
+    "files_in_missing": dict(
+        stdin=None,
+        files={"file_check.txt": b"left by an earlier run\n",
+               "KESTOV.txt": b" 100 1 \n",
+               "a.srs": lines((10, 1))}),
+    "report_not_creatable": dict(
+        stdin=b"1\n",
+        files={"files.in": b"a.srs\nb.srs\n", "file_check.txt/keep": b"",
+               "a.srs": lines((10, 1)), "b.srs": lines((10, 1))}),
+    "result_not_creatable": dict(
+        stdin=b"1\n",
+        files={"files.in": b"a.srs\nb.srs\n", "KESTOV.txt/keep": b"",
+               "a.srs": lines((10, 1)), "b.srs": lines((10, 1))}),
+    "data_file_missing": dict(
+        stdin=b"1\n",
+        files={"files.in": b"a.srs\nmissing.srs\nb.srs\n",
+               "a.srs": lines((10, 1), (20, 2)), "b.srs": lines((10, 1), (20, 2))}),
+    # Lognormal: a zero amplitude below the band still ends the run.
+    "lognormal_zero_outside_band": dict(
+        stdin=b"2\n",
+        files={"files.in": b"a.srs\nb.srs\n",
+               "a.srs": lines((10, 0), (20, 1), (30, 2)),
+               "b.srs": lines((20, 1), (30, 2))}),
+    # Lognormal: the lone last number reuses log10(0.5) < 0 as its amplitude.
+    "lognormal_lone_after_half": dict(
+        stdin=b"2\n",
+        files={"files.in": b"a.srs\nb.srs\n",
+               "a.srs": b"10 5\n20 0.5\n30",
+               "b.srs": lines((10, 2), (20, 3), (30, 4))}),
+    "one_spectrum": dict(
+        stdin=b"1\n",
+        files={"files.in": b"only.srs\n", "only.srs": lines((10, 1), (20, 2))}),
+    "empty_list": dict(
+        stdin=b"1\n",
+        files={"files.in": b" \n\t\r\n"}),
+    # List limits: 259 characters and 500 names work, one more does not.
+    "name_259_characters": dict(
+        stdin=b"1\n",
+        files={"files.in": (NAME_259 + "\ns02.srs\n").encode(),
+               "s01.srs": lines((10, 1), (20, 2)), "s02.srs": lines((10, 2), (20, 4))}),
+    "name_260_characters": dict(
+        stdin=b"1\n",
+        files={"files.in": ("s01.srs\n" + NAME_260 + "\n").encode(),
+               "s01.srs": lines((10, 1), (20, 2))}),
+    # 500 copies of one spectrum: ktol 1.64485 prints as 1.645, and the
+    # levels come back as the amplitudes up to the rounding of the mean.
+    "names_500": dict(
+        stdin=b"1\n",
+        files={"files.in": b"a.srs\n" * 500, "a.srs": lines((100, 0.1), (200, 0.3))}),
+    "names_501": dict(
+        stdin=b"1\n",
+        files={"files.in": b"a.srs\n" * 501, "a.srs": lines((100, 0.1), (200, 0.3))}),
+}
+
+
+def write_tree(folder, files):
+    for name, data in files.items():
+        full = os.path.join(folder, name)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "wb") as f:
+            f.write(data)
+
+
+def make_case(name, case):
+    folder = os.path.join(CASES_DIR, name)
+    shutil.rmtree(folder, ignore_errors=True)
+    write_tree(os.path.join(folder, "input"), case["files"])
+    if case["stdin"] is not None:
+        write_tree(folder, {"stdin": case["stdin"]})
+    if "maker" in case:
+        write_tree(folder, {"make_input.py": case["maker"].lstrip().encode()})
+
+    with tempfile.TemporaryDirectory() as scratch:
+        write_tree(scratch, case["files"])
+        if "maker" in case:
+            subprocess.run([sys.executable, os.path.join(folder, "make_input.py"), scratch],
+                           check=True)
+        console, status, outputs = kestov_model.run(
+            scratch, case["stdin"] or b"", NAME_TOO_LONG, TOO_MANY_NAMES, CREATE_FAILED)
+    expected = {"stdout": console.encode("latin-1"), "status": f"{status}\n".encode()}
+    for out_name, text in outputs.items():
+        expected[out_name] = text.encode("latin-1")
+    write_tree(os.path.join(folder, "expected"), expected)
+
+
+def main():
+    os.makedirs(CASES_DIR, exist_ok=True)
+    for name in os.listdir(CASES_DIR):
+        if name not in CASES:
+            shutil.rmtree(os.path.join(CASES_DIR, name))
+    for name, case in CASES.items():
+        make_case(name, case)
+    print(f"{len(CASES)} cases written to {CASES_DIR}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,384 @@
+#!/usr/bin/env python3
+"""An independent model of a morvill run, for working out expected outputs.
+
+    model.py CASE_DIR     writes CASE_DIR/expected/{stdout,status,composite.out}
+
+The case's input/ folder (and, when present, what its make_input.py makes)
+is the working directory; CASE_DIR/stdin holds the typed answers. The model
+follows the program's description step by step in Python floats (IEEE
+doubles, each operation rounded), with the number formats worked out in
+exact decimal arithmetic: the exact expansion of the double, cut to 17
+significant digits half away from zero, then rounded half away from zero to
+the printed digits, with three-digit exponents.
+"""
+import decimal
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+from decimal import Decimal, ROUND_HALF_UP
+
+decimal.getcontext().prec = 2000
+
+WHITESPACE = b"\t\n\v\f\r "
+ROWS = 40
+ROW_SAMPLES = 200000
+MAX_NAME = 259
+
+
+# ---------------------------------------------------------------- formats
+
+def significant(value, digits):
+    """(digit string, exponent) of |value| with `digits` significant digits."""
+    d = abs(Decimal(value))
+    if d == 0:
+        return "0" * digits, 0
+    exponent = d.adjusted()
+    mantissa = d.scaleb(-exponent)
+    mantissa = mantissa.quantize(Decimal(1).scaleb(-16), rounding=ROUND_HALF_UP)
+    if mantissa >= 10:
+        mantissa, exponent = mantissa / 10, exponent + 1
+    rounded = mantissa.quantize(Decimal(1).scaleb(-(digits - 1)), rounding=ROUND_HALF_UP)
+    if rounded >= 10:
+        rounded, exponent = (rounded / 10).quantize(Decimal(1).scaleb(-(digits - 1))), exponent + 1
+    text = format(rounded, "f").replace(".", "")
+    return text[:digits].ljust(digits, "0"), exponent
+
+
+def sign_text(value):
+    return "-" if math.copysign(1.0, value) < 0 else ""
+
+
+def exponent_text(exponent):
+    return ("e-" if exponent < 0 else "e+") + "%03d" % abs(exponent)
+
+
+def special(value):
+    if math.isnan(value):
+        return "nan"
+    if math.isinf(value):
+        return "-inf" if value < 0 else "inf"
+    return None
+
+
+def form_e(value, precision):
+    if special(value):
+        return special(value)
+    digits, exponent = significant(value, precision + 1)
+    body = digits[0] + ("." + digits[1:] if precision > 0 else "")
+    return sign_text(value) + body + exponent_text(exponent)
+
+
+def form_f(value, precision):
+    if special(value):
+        return special(value)
+    d = abs(Decimal(value))
+    if d != 0:
+        d = d.scaleb(-d.adjusted()).quantize(Decimal(1).scaleb(-16), rounding=ROUND_HALF_UP).scaleb(d.adjusted())
+    d = d.quantize(Decimal(1).scaleb(-precision), rounding=ROUND_HALF_UP)
+    return sign_text(value) + format(d, "f")
+
+
+def form_g(value, precision):
+    if special(value):
+        return special(value)
+    precision = precision or 1
+    digits, exponent = significant(value, precision)
+    if -4 <= exponent < precision:
+        text = form_f(value, precision - 1 - exponent)
+    else:
+        text = form_e(value, precision - 1)
+    mantissa, e, tail = text.partition("e")
+    if "." in mantissa:
+        mantissa = mantissa.rstrip("0").rstrip(".")
+    return mantissa + e + tail
+
+
+def right(text, width):
+    return text.rjust(width)
+
+
+# ---------------------------------------------------------------- scanners
+
+class Stream:
+    def __init__(self, data):
+        self.data = data
+        self.pos = 0
+
+    def peek(self):
+        return self.data[self.pos] if self.pos < len(self.data) else None
+
+    def skip_whitespace(self):
+        while self.peek() is not None and self.peek() in WHITESPACE:
+            self.pos += 1
+
+    def digits(self):
+        start = self.pos
+        while self.peek() is not None and 48 <= self.peek() <= 57:
+            self.pos += 1
+        return self.data[start:self.pos].decode()
+
+
+def scan_number(stream):
+    """('end'|'failed'|'converted', value) after the "%lf" rules."""
+    stream.skip_whitespace()
+    if stream.peek() is None:
+        return "end", None
+    sign = ""
+    if stream.peek() in b"+-":
+        sign = chr(stream.peek())
+        stream.pos += 1
+    whole = stream.digits()
+    fraction = ""
+    if stream.peek() == ord("."):
+        stream.pos += 1
+        fraction = stream.digits()
+    if not whole and not fraction:
+        return "failed", None
+    exponent = ""
+    if stream.peek() is not None and stream.peek() in b"eE":
+        stream.pos += 1
+        exponent_sign = ""
+        if stream.peek() is not None and stream.peek() in b"+-":
+            exponent_sign = chr(stream.peek())
+            stream.pos += 1
+        exponent_digits = stream.digits()
+        if exponent_digits:
+            exponent = "e" + exponent_sign + exponent_digits
+    return "converted", float(sign + (whole or "0") + "." + (fraction or "0") + exponent)
+
+
+def scan_integer(stream):
+    stream.skip_whitespace()
+    if stream.peek() is None:
+        return None
+    negative = False
+    if stream.peek() in b"+-":
+        negative = stream.peek() == ord("-")
+        stream.pos += 1
+    digits = stream.digits()
+    if not digits:
+        return None
+    return -int(digits) if negative else int(digits)
+
+
+def read_pair(stream):
+    """(result, x, y) of "%lf %lf"."""
+    first, x = scan_number(stream)
+    if first == "end":
+        return -1, None, None
+    if first == "failed":
+        return 0, None, None
+    second, y = scan_number(stream)
+    return (2, x, y) if second == "converted" else (1, x, None)
+
+
+def read_list_name(stream):
+    stream.skip_whitespace()
+    start = stream.pos
+    while stream.peek() is not None and stream.peek() not in WHITESPACE:
+        stream.pos += 1
+    return stream.data[start:stream.pos] if stream.pos > start else None
+
+
+# ---------------------------------------------------------------- the run
+
+class Exit(Exception):
+    def __init__(self, status):
+        self.status = status
+
+
+class Run:
+    def __init__(self, folder, answers):
+        self.folder = folder
+        self.answers = Stream(answers)
+        self.out = []
+        self.files = {}
+
+    def say(self, text):
+        self.out.append(text)
+
+    def fail(self):
+        raise Exit(1)
+
+    def load(self):
+        self.say("\n ref 3 \n")
+        list_path = os.path.join(self.folder, "files.in")
+        if not os.path.isfile(list_path):
+            self.say(" Failed to open file: files.in \n")
+            self.fail()
+        self.say(" File: files.in opened. \n")
+        names = Stream(open(list_path, "rb").read())
+        self.first_times = None
+        self.amps = []
+        self.nmax = 0
+        while True:
+            name = read_list_name(names)
+            if name is None:
+                return
+            if len(name) > MAX_NAME:
+                self.say("  Name %d in files.in is too long: at most %d characters are allowed. \n"
+                         % (len(self.amps) + 1, MAX_NAME))
+                self.fail()
+            path = os.path.join(self.folder, os.fsdecode(name))
+            if not os.path.isfile(path):
+                self.say("  Failed to open file: %s \n" % name.decode("latin-1"))
+                self.say("\n\n  Press any key to exit. \n")
+                self.fail()
+            data = Stream(open(path, "rb").read())
+            times, amps = [], []
+            while True:
+                result, x, y = read_pair(data)
+                if result <= 0:
+                    break
+                times.append(x)
+                amps.append(y if result == 2 else 0.0)
+                if len(times) == ROW_SAMPLES:
+                    self.say("\n error 2 \n")
+                    self.fail()
+            if self.first_times is None:
+                self.first_times = times
+            self.nmax = max(self.nmax, len(times) - 1)
+            self.amps.append(amps)
+            if len(self.amps) == ROWS:
+                self.say("\n error 1 \n")
+                self.say("\n maximum file limit exceeded. \n")
+                self.fail()
+
+    def derive_dt(self):
+        times = self.first_times
+        if self.amps and len(times) < 5:
+            self.say("\n The first time history has fewer than 5 samples: no time step. \n")
+            self.fail()
+        row = (times or []) + [0.0] * 5
+        dt = (row[4] - row[0]) * 0.25
+        self.say("\n dt=%s \n" % right(form_g(dt, 4), 8))
+        if self.amps and not (dt > 0 and math.isfinite(dt)):
+            self.say("\n The time step must be a positive number. \n")
+            self.fail()
+        return dt
+
+    def ask(self):
+        max_shift, trials, inversion = 0.0, 0, 0
+        self.say("\n Enter maximum time shift \n")
+        kind, value = scan_number(self.answers)
+        if kind == "converted":
+            max_shift = value
+        self.say("\n Enter number of trials \n")
+        value = scan_integer(self.answers)
+        if value is not None:
+            trials = value
+        self.say("\n Allow inversion? ")
+        self.say("\n 1=yes 2=no \n")
+        value = scan_integer(self.answers)
+        if value is not None:
+            inversion = value
+        return max_shift, trials, inversion
+
+    def search(self, dt, max_shift, trials, inversion):
+        n = len(self.amps)
+        length = self.nmax
+        if n == 0:
+            return
+        scale = max_shift / dt
+        if not max_shift >= 0:
+            self.say("\n The maximum time shift must not be negative. \n")
+            self.fail()
+        if not math.trunc(32767 * scale / 32767.0) <= 2147483647:
+            self.say("\n The maximum time shift is too large: at most 2147483647 samples are allowed. \n")
+            self.fail()
+        state = 1
+
+        def rand15():
+            nonlocal state
+            state = (state * 214013 + 2531011) % 2**32
+            return (state >> 16) & 0x7FFF
+
+        best = 0.0
+        threshold = math.trunc(0.2 * trials)
+        for t in range(max(trials, 0)):
+            signs, shifts = [], []
+            for i in range(n):
+                sign = 1.0
+                if inversion == 1 and t > threshold:
+                    if rand15() / 32767.0 < 0.5:
+                        sign = -1.0
+                shift = math.trunc(rand15() * scale / 32767.0)
+                if t == 0:
+                    shift = 0
+                signs.append(sign)
+                shifts.append(shift)
+            comp = []
+            sumsq = 0.0
+            for k in range(length):
+                c = 0.0
+                for i in range(n):
+                    p = k + shifts[i]
+                    row = self.amps[i]
+                    a = row[p] if 0 <= p < len(row) else 0.0
+                    c = c + signs[i] * a
+                comp.append(c)
+                sumsq = sumsq + c * c
+            rms = math.sqrt(sumsq / length)
+            if rms > best:
+                best = rms
+                writable = not os.path.isdir(os.path.join(self.folder, "composite.out"))
+                self.say("\n %d %s\n" % (t, right(form_g(rms, 5), 10)))
+                for i in range(n):
+                    self.say(" %s  %d \n" % (right(form_f(signs[i], 1), 4), shifts[i]))
+                if not writable:
+                    self.say("\n Failed to write file: composite.out \n")
+                    self.fail()
+                self.files["composite.out"] = "".join(
+                    " %s  %s \n" % (right(form_e(k * dt, 5), 10), right(form_e(comp[k], 5), 10))
+                    for k in range(length))
+
+    def run(self):
+        self.say("\n morvill   version 1.2   March 10, 2006\n")
+        self.say("\n This program adds shock time histories to form a composite ")
+        self.say("\n time history. The time histories are inverted and shifted ")
+        self.say("\n as necessary to maximize the RMS value. \n")
+        self.say("\n The names of the individual files must be in a file called: \n files.in. \n")
+        self.say("\n Each time history must have the same sample rate.   ")
+        self.say("\n Synchronization is not required, however.         \n")
+        try:
+            self.load()
+            dt = self.derive_dt()
+            settings = self.ask()
+            self.search(dt, *settings)
+        except Exit as end:
+            return end.status
+        self.say("\n The output time history is: composite.out \n")
+        self.say("\n\n Calculation complete. \n Press any key to exit.")
+        return 0
+
+
+def work_out(case):
+    with tempfile.TemporaryDirectory(prefix="morvill-model-") as scratch:
+        if os.path.isdir(os.path.join(case, "input")):
+            shutil.copytree(os.path.join(case, "input"), scratch, dirs_exist_ok=True)
+        maker = os.path.join(case, "make_input.py")
+        if os.path.exists(maker):
+            subprocess.run([sys.executable, maker, scratch], check=True)
+        stdin_path = os.path.join(case, "stdin")
+        answers = open(stdin_path, "rb").read() if os.path.exists(stdin_path) else b""
+        run = Run(scratch, answers)
+        status = run.run()
+    expected = os.path.join(case, "expected")
+    if os.path.isdir(expected):
+        shutil.rmtree(expected)
+    os.makedirs(expected)
+    with open(os.path.join(expected, "stdout"), "wb") as f:
+        f.write("".join(run.out).encode("latin-1"))
+    with open(os.path.join(expected, "status"), "w") as f:
+        f.write("%d\n" % status)
+    for name, text in run.files.items():
+        with open(os.path.join(expected, name), "w", newline="\n") as f:
+            f.write(text)
+
+
+if __name__ == "__main__":
+    for case_dir in sys.argv[1:]:
+        work_out(case_dir)

@@ -1,0 +1,228 @@
+// The grouped search against the loop it replaces: the sum over the
+// histories in order, sample by sample, with positions outside a row read
+// as 0. Every result must agree bit for bit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "composite_sums.h"
+#include "history_set.h"
+#include "rand15.h"
+#include "search_composite.h"
+#include "textio.h"
+#include "trial_draws.h"
+
+namespace {
+
+using morvill::HistorySet;
+using morvill::TrialDraws;
+
+HistorySet histories;
+double plain_comp[morvill::row_samples];
+double fast_comp[morvill::row_samples];
+
+std::uint64_t bits(double x) {
+    std::uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+double plain_sum_of_squares(const HistorySet& h, const TrialDraws& d, double* comp) {
+    double sumsq = 0;
+    for (std::int32_t k = 0; k < h.nmax; ++k) {
+        double c = 0;
+        for (std::int32_t i = 0; i < h.nfiles; ++i) {
+            std::int64_t p = std::int64_t{k} + d.shift[i];
+            double a = p >= 0 && p < morvill::row_samples ? h.amp[i][p] : 0.0;
+            c = c + d.sign[i] * a;
+        }
+        comp[k] = c;
+        sumsq = sumsq + c * c;
+    }
+    return sumsq;
+}
+
+// Rows of random lengths (some empty, some at the row's end) with values of
+// mixed magnitudes and signs, exact opposites and exact zeros among them,
+// so cancellations and the sign of zero are exercised.
+void fill_histories(std::mt19937_64& rng, std::int32_t nfiles, std::int32_t longest) {
+    for (std::int32_t i = 0; i < morvill::table_rows; ++i) {
+        std::fill(histories.amp[i], histories.amp[i] + histories.samples[i], 0.0);
+        histories.samples[i] = 0;
+    }
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> magnitude(-30, 30);
+    histories.nfiles = nfiles;
+    histories.nmax = 0;
+    for (std::int32_t i = 0; i < nfiles; ++i) {
+        std::int32_t n = static_cast<std::int32_t>(rng() % (longest + 1));
+        if (rng() % 8 == 0) n = longest;
+        if (rng() % 10 == 0) n = 0;
+        for (std::int32_t k = 0; k < n; ++k) {
+            switch (rng() % 10) {
+                case 0: histories.amp[i][k] = 0.0; break;
+                case 1: histories.amp[i][k] = -0.0; break;
+                case 2: histories.amp[i][k] = i > 0 ? -histories.amp[i - 1][k] : 1.0; break;
+                default: histories.amp[i][k] = std::ldexp(unit(rng), magnitude(rng));
+            }
+        }
+        histories.samples[i] = n;
+        if (n - 1 > histories.nmax) histories.nmax = n - 1;
+    }
+}
+
+void random_draws(std::mt19937_64& rng, std::int32_t nfiles, std::int32_t widest, TrialDraws& d) {
+    for (std::int32_t i = 0; i < nfiles; ++i) {
+        d.sign[i] = rng() % 2 ? 1.0 : -1.0;
+        switch (rng() % 6) {
+            case 0: d.shift[i] = 0; break;
+            case 1: d.shift[i] = 2147483647 - static_cast<std::int32_t>(rng() % 3); break;
+            default: d.shift[i] = static_cast<std::int32_t>(rng() % (widest + 1));
+        }
+    }
+}
+
+TEST(Rand15, StartsWithTheFixedSequence) {
+    std::uint32_t state = morvill::rand15_start_state;
+    const std::int32_t want[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464};
+    for (std::int32_t w : want) EXPECT_EQ(morvill::rand15(state), w);
+}
+
+TEST(TrialDraws, SignDrawsComeBeforeShiftsOnlyPastTheThreshold) {
+    // 10 trials: threshold trunc(2.0) = 2, so trials 0..2 draw 3 numbers
+    // each for 3 histories and trial 3 draws 6.
+    morvill::DrawRule rule = morvill::make_draw_rule(3, 100.0, 10, 1);
+    EXPECT_EQ(rule.inversion_threshold, 2);
+    std::uint32_t state = morvill::rand15_start_state;
+    std::uint32_t reference = morvill::rand15_start_state;
+    TrialDraws d{};
+    for (std::int32_t t = 0; t < 4; ++t) {
+        morvill::draw_trial(state, t, rule, d);
+        for (std::int32_t i = 0; i < 3; ++i) {
+            double sign = 1.0;
+            if (t > 2 && morvill::rand15(reference) / 32767.0 < 0.5) sign = -1.0;
+            std::int32_t shift = static_cast<std::int32_t>(morvill::rand15(reference) * 100.0 / 32767.0);
+            if (t == 0) shift = 0;
+            EXPECT_EQ(d.sign[i], sign) << "trial " << t << " history " << i;
+            EXPECT_EQ(d.shift[i], shift) << "trial " << t << " history " << i;
+        }
+    }
+    EXPECT_EQ(state, reference);
+    EXPECT_EQ(morvill::make_draw_rule(3, 1.0, 4, 1).inversion_threshold, 0);
+    EXPECT_FALSE(morvill::make_draw_rule(3, 1.0, 4, 2).inversion_allowed);
+}
+
+TEST(GroupedSearch, MatchesThePlainLoopBitForBit) {
+    std::mt19937_64 rng(20060310);
+    static TrialDraws group[morvill::group_trials];
+    double sumsq[morvill::group_trials];
+    for (int setting = 0; setting < 300; ++setting) {
+        std::int32_t nfiles = 1 + static_cast<std::int32_t>(rng() % 39);
+        std::int32_t longest = setting % 25 == 0 ? 199999 : 1 + static_cast<std::int32_t>(rng() % 4000);
+        if (setting % 25 == 0) nfiles = 1 + static_cast<std::int32_t>(rng() % 3);
+        fill_histories(rng, nfiles, longest);
+        std::int32_t widest = static_cast<std::int32_t>(rng() % (2 * longest + 2));
+        std::int32_t count = 1 + static_cast<std::int32_t>(rng() % morvill::group_trials);
+        for (std::int32_t g = 0; g < count; ++g) random_draws(rng, nfiles, widest, group[g]);
+
+        morvill::group_sums_of_squares(histories, group, count, sumsq);
+        for (std::int32_t g = 0; g < count; ++g) {
+            double plain = plain_sum_of_squares(histories, group[g], plain_comp);
+            double single = morvill::trial_composite(histories, group[g], fast_comp);
+            ASSERT_EQ(bits(sumsq[g]), bits(plain)) << "setting " << setting << " trial " << g;
+            ASSERT_EQ(bits(single), bits(plain)) << "setting " << setting << " trial " << g;
+            for (std::int32_t k = 0; k < histories.nmax; ++k)
+                ASSERT_EQ(bits(fast_comp[k]), bits(plain_comp[k]))
+                    << "setting " << setting << " trial " << g << " sample " << k;
+        }
+    }
+}
+
+// The whole search, console lines and file, against the plain search
+// written from the rules: improvements are taken in trial order across the
+// groups, and the file holds the last improving composite.
+std::string plain_search(const HistorySet& h, double dt, double max_shift, std::int32_t trials,
+                         std::int32_t inversion, std::string& file) {
+    std::string console;
+    double scale = max_shift / dt;
+    std::uint32_t state = 1;
+    double best = 0;
+    std::int32_t threshold = static_cast<std::int32_t>(0.2 * trials);
+    TrialDraws d{};
+    for (std::int32_t t = 0; t < trials; ++t) {
+        for (std::int32_t i = 0; i < h.nfiles; ++i) {
+            d.sign[i] = 1.0;
+            if (inversion == 1 && t > threshold && morvill::rand15(state) / 32767.0 < 0.5) d.sign[i] = -1.0;
+            d.shift[i] = static_cast<std::int32_t>(morvill::rand15(state) * scale / 32767.0);
+            if (t == 0) d.shift[i] = 0;
+        }
+        double rms = std::sqrt(plain_sum_of_squares(h, d, plain_comp) / h.nmax);
+        if (rms > best) {
+            best = rms;
+            console += textio::format("\n %ld %10.5g\n", t, rms);
+            for (std::int32_t i = 0; i < h.nfiles; ++i)
+                console += textio::format(" %4.1f  %ld \n", d.sign[i], d.shift[i]);
+            file.clear();
+            for (std::int32_t k = 0; k < h.nmax; ++k)
+                file += textio::format(" %10.5e  %10.5e \n", k * dt, plain_comp[k]);
+        }
+    }
+    return console;
+}
+
+std::string read_whole(const std::filesystem::path& path) {
+    std::ifstream in(path);  // text mode: line ends read as "\n" on every system
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(GroupedSearch, WholeSearchMatchesThePlainSearch) {
+    namespace fs = std::filesystem;
+    fs::path folder = fs::temp_directory_path() / ("morvill-search-test-" +
+        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::create_directories(folder);
+    fs::path before = fs::current_path();
+    fs::current_path(folder);
+
+    std::mt19937_64 rng(1234);
+    for (int setting = 0; setting < 12; ++setting) {
+        std::int32_t nfiles = 1 + static_cast<std::int32_t>(rng() % 12);
+        fill_histories(rng, nfiles, 300 + static_cast<std::int32_t>(rng() % 3000));
+        if (histories.nmax == 0) continue;
+        double dt = 0.001 * (1 + rng() % 4);
+        double max_shift = dt * static_cast<double>(rng() % 500);
+        std::int32_t trials = 1 + static_cast<std::int32_t>(rng() % 70);
+        std::int32_t inversion = static_cast<std::int32_t>(rng() % 3);
+
+        std::string want_file;
+        std::string want = plain_search(histories, dt, max_shift, trials, inversion, want_file);
+        fs::remove("composite.out");
+        {
+            textio::OutStream console;
+            ASSERT_TRUE(console.create("console.txt"));
+            morvill::search_composite(console, histories, dt, max_shift, trials, inversion);
+        }
+        ASSERT_EQ(read_whole("console.txt"), want) << "setting " << setting;
+        if (want_file.empty()) {
+            EXPECT_FALSE(fs::exists("composite.out")) << "setting " << setting;
+        } else {
+            ASSERT_EQ(read_whole("composite.out"), want_file) << "setting " << setting;
+        }
+        EXPECT_FALSE(fs::exists("composite.out.tmp"));
+    }
+    fs::current_path(before);
+    fs::remove_all(folder);
+}
+
+}  // namespace

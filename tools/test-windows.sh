@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows executables with mingw-w64 and runs the whole test
+# list under wine. Build folder: build/windows in the project (or $1).
+# ctest's wine.start / wine.stop fixture starts the wine server of the
+# build's prefix before the tests and stops it after them; the prefix is
+# created on first use inside the build folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/windows}
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 8 ] && jobs=8
+
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+      -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j"$jobs"
+
+# A server left behind by an interrupted run would keep serving this prefix
+# with its old output; start from a clean state.
+prefix=$(cd "$build" && pwd)/wine-prefix
+tools/wine-run.sh "$prefix" --stop
+status=0
+ctest --test-dir "$build" --output-on-failure -j"$jobs" || status=1
+# The fixture's cleanup has stopped the server; this covers a ctest that
+# ended before reaching it.
+tools/wine-run.sh "$prefix" --stop
+exit $status
