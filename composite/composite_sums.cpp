@@ -1,6 +1,7 @@
 #include "composite_sums.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace morvill {
 
@@ -90,6 +91,61 @@ void add_histories(const HistorySet& histories, const TrialDraws& draws, std::in
     }
 }
 
+// Each trial's sum of squares is one sequential chain over k. Four trials'
+// chains share a vector, one lane each: four samples of four trials are
+// loaded and transposed, so each lane still adds its own trial's squares in
+// the order of k.
+using Quad = double __attribute__((vector_size(4 * sizeof(double))));
+constexpr std::int32_t quad = 4;
+
+#if defined(__clang__)
+#define MORVILL_SHUFFLE(x, y, i0, i1, i2, i3) __builtin_shufflevector(x, y, i0, i1, i2, i3)
+#else
+using QuadIndex = std::int64_t __attribute__((vector_size(4 * sizeof(double))));
+#define MORVILL_SHUFFLE(x, y, i0, i1, i2, i3) __builtin_shuffle(x, y, QuadIndex{i0, i1, i2, i3})
+#endif
+
+static_assert(group_trials % quad == 0, "a group fills whole vectors of trials");
+
+MORVILL_VECTOR_CLONES
+void add_squares(std::int32_t count, std::int32_t length, double* sumsq) {
+    const std::int32_t vector_length = length - length % quad;
+    for (std::int32_t g0 = 0; g0 < count; g0 += quad) {
+        // Lanes past `count` run on stale blocks and are never stored.
+        const double* r0 = group.block[g0];
+        const double* r1 = group.block[g0 + 1];
+        const double* r2 = group.block[g0 + 2];
+        const double* r3 = group.block[g0 + 3];
+        Quad acc = {sumsq[g0], g0 + 1 < count ? sumsq[g0 + 1] : 0.0,
+                    g0 + 2 < count ? sumsq[g0 + 2] : 0.0, g0 + 3 < count ? sumsq[g0 + 3] : 0.0};
+        for (std::int32_t k = 0; k < vector_length; k += quad) {
+            Quad a, b, c, d;
+            std::memcpy(&a, r0 + k, sizeof a);
+            std::memcpy(&b, r1 + k, sizeof b);
+            std::memcpy(&c, r2 + k, sizeof c);
+            std::memcpy(&d, r3 + k, sizeof d);
+            Quad ab_even = MORVILL_SHUFFLE(a, b, 0, 4, 2, 6);
+            Quad ab_odd = MORVILL_SHUFFLE(a, b, 1, 5, 3, 7);
+            Quad cd_even = MORVILL_SHUFFLE(c, d, 0, 4, 2, 6);
+            Quad cd_odd = MORVILL_SHUFFLE(c, d, 1, 5, 3, 7);
+            Quad at_k0 = MORVILL_SHUFFLE(ab_even, cd_even, 0, 1, 4, 5);
+            Quad at_k1 = MORVILL_SHUFFLE(ab_odd, cd_odd, 0, 1, 4, 5);
+            Quad at_k2 = MORVILL_SHUFFLE(ab_even, cd_even, 2, 3, 6, 7);
+            Quad at_k3 = MORVILL_SHUFFLE(ab_odd, cd_odd, 2, 3, 6, 7);
+            acc = acc + at_k0 * at_k0;
+            acc = acc + at_k1 * at_k1;
+            acc = acc + at_k2 * at_k2;
+            acc = acc + at_k3 * at_k3;
+        }
+        for (std::int32_t j = 0; j < quad && g0 + j < count; ++j) {
+            double s = acc[j];
+            const double* row = group.block[g0 + j];
+            for (std::int32_t k = vector_length; k < length; ++k) s = s + row[k] * row[k];
+            sumsq[g0 + j] = s;
+        }
+    }
+}
+
 void find_active_histories(std::int32_t nfiles, std::int32_t count, std::int32_t k0) {
     for (std::int32_t g = 0; g < count; ++g) {
         std::int32_t n = 0;
@@ -145,11 +201,7 @@ void group_sums_of_squares(const HistorySet& histories, const TrialDraws* trials
             }
         }
 
-        // Each trial's sum is one sequential chain; the group's chains are
-        // interleaved so they advance side by side.
-        for (std::int32_t k = 0; k < block_length; ++k)
-            for (std::int32_t g = 0; g < count; ++g)
-                sumsq[g] = sumsq[g] + group.block[g][k] * group.block[g][k];
+        add_squares(count, block_length, sumsq);
     }
 }
 

@@ -24,7 +24,8 @@ DrawRule make_draw_rule(std::int32_t nfiles, double scale, std::int32_t trials,
 
 // Draws trial t from the generator: per history, the sign (past the
 // threshold, when allowed) and then the shift; trial 0 draws its shifts but
-// places every history at 0.
+// places every history at 0. The scale must be at least 0 and small enough
+// that a draw of 32767 still gives a 32-bit shift.
 void draw_trial(std::uint32_t& rand_state, std::int32_t t, const DrawRule& rule,
                 TrialDraws& draws);
 

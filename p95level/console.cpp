@@ -4,8 +4,7 @@ namespace kestov {
 
 textio::OutStream& console() {
     static textio::OutStream stream;
-    static const bool opened = (stream.open_console(), true);
-    (void)opened;
+    if (!stream.is_open()) stream.open_console();
     return stream;
 }
 

@@ -14,6 +14,8 @@ namespace {
 constexpr std::int32_t max_pairs_per_file = 10000;
 constexpr double initial_fmin = 0.0;
 constexpr double initial_fmax = 1e99;
+// The synchronization tolerance, as a share of the first spectrum's spacing.
+constexpr double tolerance_per_spacing = 0.2;
 
 // One pair of reader targets for every read of both passes: a read that does
 // not reach a target leaves it with the value of an earlier read, from this
@@ -122,7 +124,7 @@ void load_spectra(textio::InStream& list, std::int32_t distribution) {
         data.close();
         ++s;
     }
-    spectra.tol = 0.2 * spectra.df[0];
+    spectra.tol = tolerance_per_spacing * spectra.df[0];
     spectra.nfiles = s;
 }
 

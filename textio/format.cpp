@@ -25,7 +25,9 @@ constexpr std::size_t message_chunk = 256;
 
 constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << 52) - 1;
 constexpr std::uint64_t implicit_bit = std::uint64_t{1} << 52;
-constexpr int exponent_bias = 1075;  // biased exponent of the value 2^0 with the fraction as integer
+// A normal double is m * 2^(biased exponent - 1075) with m its 53-bit
+// significand read as an integer; a subnormal one is m * 2^-1074.
+constexpr int exponent_bias = 1075;
 constexpr int subnormal_power = -1074;
 
 // A 17-digit tie needs an 18-digit significand m * 5^j, and 5^26 alone
@@ -111,6 +113,13 @@ int parse_number(const char*& p) {
     return n;
 }
 
+bool is_length_modifier(char c) {
+    switch (c) {
+    case 'h': case 'l': case 'L': case 'q': case 'j': case 'z': case 't': return true;
+    default: return false;
+    }
+}
+
 // p points just past the '%'; returns the position after the directive.
 const char* parse_directive(const char* p, Directive& directive) {
     for (;; ++p) {
@@ -128,7 +137,7 @@ const char* parse_directive(const char* p, Directive& directive) {
     }
     // Length modifiers change nothing: every integer argument is 32 bits and
     // every real one a double.
-    while (*p && std::strchr("hlLqjzt", *p)) ++p;
+    while (is_length_modifier(*p)) ++p;
     directive.conversion = *p;
     return *p ? p + 1 : p;
 }
@@ -406,19 +415,21 @@ bool convert(Sink& sink, const Directive& directive, const FormatArg* arg) {
 }
 
 bool takes_argument(char conversion) {
-    return conversion != 0 && std::strchr("diEeFfGgs", conversion) != nullptr;
+    switch (conversion) {
+    case 'd': case 'i': case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 's': return true;
+    default: return false;
+    }
 }
 
 void format_all(Sink& sink, const char* format, const FormatArg* args, std::size_t arg_count) {
     std::size_t next_arg = 0;
     const char* p = format;
     while (*p) {
-        const char* percent = std::strchr(p, '%');
-        if (!percent) {
-            sink.put(p, std::strlen(p));
-            return;
-        }
+        // Formats are short: a plain scan beats a library call here.
+        const char* percent = p;
+        while (*percent && *percent != '%') ++percent;
         sink.put(p, std::size_t(percent - p));
+        if (!*percent) return;
         Directive directive;
         const char* after = parse_directive(percent + 1, directive);
         if (directive.conversion == '%') {

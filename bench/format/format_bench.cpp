@@ -4,6 +4,7 @@
 // Usage: format_bench [values_per_case]
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdint>

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -137,8 +138,11 @@ int main(int argc, char** argv) {
                                 : std::string(argv[2]);
     if (own_file || !std::filesystem::exists(path)) write_pair_file(path, pairs);
 
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    {
+        std::ifstream in(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     double megabytes = static_cast<double>(text.size()) / 1e6;
     std::printf("pair file: %ld pairs, %.1f MB, best of %d passes each\n", pairs, megabytes, repetitions);
 
@@ -151,6 +155,7 @@ int main(int argc, char** argv) {
     if (stream.numbers != floor.numbers || stream.checksum != floor.checksum)
         std::printf("MISMATCH: read_pair and from_chars disagree\n");
 
-    if (own_file) std::filesystem::remove(path);
+    std::error_code ignored;
+    if (own_file) std::filesystem::remove(path, ignored);
     return 0;
 }

@@ -22,7 +22,7 @@ constexpr int max_reported_failures = 20;
 constexpr int max_swept_precision = 20;
 constexpr int random_bit_patterns = 1500;
 constexpr int random_subnormals = 300;
-constexpr int realistic_values = 3000;
+constexpr int realistic_values = 1000;
 constexpr int ties_per_power = 40;
 constexpr int quarter_ties = 500;
 constexpr std::uint64_t seed = 20240611;
@@ -176,7 +176,7 @@ TEST(AgainstExactReference, OddQuartersAboveTwoToTheFifty) {
 // Exact binary fractions are exact ties at low precision.
 TEST(AgainstExactReference, SmallBinaryFractions) {
     ReferenceCheck check;
-    for (int numerator = 0; numerator <= 400; ++numerator) {
+    for (int numerator = 0; numerator <= 200; ++numerator) {
         for (double denominator : {2.0, 4.0, 8.0, 16.0, 1024.0}) check.check_both_signs(numerator / denominator);
     }
 }

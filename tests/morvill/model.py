@@ -55,7 +55,7 @@ def exponent_text(exponent):
     return ("e-" if exponent < 0 else "e+") + "%03d" % abs(exponent)
 
 
-def special(value):
+def non_finite(value):
     if math.isnan(value):
         return "nan"
     if math.isinf(value):
@@ -64,16 +64,16 @@ def special(value):
 
 
 def form_e(value, precision):
-    if special(value):
-        return special(value)
+    if non_finite(value):
+        return non_finite(value)
     digits, exponent = significant(value, precision + 1)
     body = digits[0] + ("." + digits[1:] if precision > 0 else "")
     return sign_text(value) + body + exponent_text(exponent)
 
 
 def form_f(value, precision):
-    if special(value):
-        return special(value)
+    if non_finite(value):
+        return non_finite(value)
     d = abs(Decimal(value))
     if d != 0:
         d = d.scaleb(-d.adjusted()).quantize(Decimal(1).scaleb(-16), rounding=ROUND_HALF_UP).scaleb(d.adjusted())
@@ -82,8 +82,8 @@ def form_f(value, precision):
 
 
 def form_g(value, precision):
-    if special(value):
-        return special(value)
+    if non_finite(value):
+        return non_finite(value)
     precision = precision or 1
     digits, exponent = significant(value, precision)
     if -4 <= exponent < precision:

@@ -38,6 +38,7 @@ const std::string& input_path() {
     return path;
 }
 
+
 std::string input_bytes(const std::uint8_t* data, std::size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     if (size >= 2 && data[0] == 'P') bytes = std::string(stream_buffer_size - data[1], ' ') + bytes.substr(2);
@@ -105,5 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in.rewind();
     std::size_t capacity = size > 0 ? 1 + data[size - 1] % 32 : 25;
     check_names(in, bytes, capacity);
+    in.close();
+    std::remove(input_path().c_str());
     return 0;
 }

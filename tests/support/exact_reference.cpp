@@ -91,7 +91,7 @@ char digit_at(const Expansion& value, int index) {
 std::string fixed_body(const Expansion& cut, int precision, bool alternate) {
     const Expansion rounded = round_significant(cut, cut.point + precision);
     std::string text;
-    if (rounded.point <= 0) text = "0";
+    if (rounded.point <= 0) text.push_back('0');
     for (int i = 0; i < rounded.point; ++i) text += digit_at(rounded, i);
     if (precision > 0 || alternate) text += '.';
     for (int j = 0; j < precision; ++j) text += digit_at(rounded, rounded.point + j);
