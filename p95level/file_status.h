@@ -1,7 +1,7 @@
 // The file-status report "file_check.txt" and its shorter console table.
 #pragma once
 
-#include "spectrum_set.h"
+#include "srs_set.h"
 #include "textio.h"
 
 namespace kestov {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "spectrum_set.h"
+#include "srs_set.h"
 
 namespace kestov {
 

@@ -10,8 +10,8 @@
 #include "file_status.h"
 #include "frequency_sync.h"
 #include "p95_statistics.h"
-#include "spectrum_loading.h"
-#include "spectrum_set.h"
+#include "srs_loading.h"
+#include "srs_set.h"
 #include "textio.h"
 
 namespace kestov {

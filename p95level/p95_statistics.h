@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "spectrum_set.h"
+#include "srs_set.h"
 #include "textio.h"
 
 namespace kestov {

@@ -94,7 +94,7 @@ private:
 };
 
 // ---------------------------------------------------------------------------
-// One parsed conversion specification.
+// One parsed conversion directive.
 
 struct Directive {
     bool left = false;

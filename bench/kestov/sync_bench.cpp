@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "frequency_sync.h"
-#include "spectrum_set.h"
+#include "srs_set.h"
 
 namespace {
 

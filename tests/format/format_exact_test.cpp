@@ -16,7 +16,7 @@
 
 namespace {
 
-using exact_reference::Spec;
+using exact_reference::Conversion;
 
 constexpr int max_reported_failures = 20;
 constexpr int max_swept_precision = 20;
@@ -29,10 +29,10 @@ constexpr std::uint64_t seed = 20240611;
 
 struct Directive {
     std::string format;  // the formatter's text, "%10.1lf" where the programs write lf
-    Spec spec;
+    Conversion conversion;
 };
 
-Directive plain(const Spec& spec) { return {spec.directive(), spec}; }
+Directive plain(const Conversion& conversion) { return {conversion.directive(), conversion}; }
 
 const std::vector<Directive>& program_directives() {
     static const std::vector<Directive> directives = {
@@ -50,11 +50,11 @@ const std::vector<Directive>& swept_directives() {
         std::vector<Directive> list;
         for (char conversion : std::string("efgEG")) {
             for (int precision = -1; precision <= max_swept_precision; ++precision) {
-                list.push_back(plain(Spec{"", 0, precision, conversion}));
+                list.push_back(plain(Conversion{"", 0, precision, conversion}));
             }
             for (const char* flags : {"#", "+", " ", "-", "0", "#0", "+0"}) {
-                list.push_back(plain(Spec{flags, 16, 3, conversion}));
-                list.push_back(plain(Spec{flags, 0, 0, conversion}));
+                list.push_back(plain(Conversion{flags, 16, 3, conversion}));
+                list.push_back(plain(Conversion{flags, 0, 0, conversion}));
             }
         }
         return list;
@@ -68,7 +68,7 @@ public:
         if (failures_ >= max_reported_failures) return;
         const textio::FormatArg arg(value);
         const std::size_t length = textio::format_to(buffer_, sizeof buffer_, directive.format.c_str(), &arg, 1);
-        const std::string expected = exact_reference::format_real(directive.spec, value);
+        const std::string expected = exact_reference::format_real(directive.conversion, value);
         ++checked_;
         if (length != expected.size() || expected != buffer_) {
             ++failures_;

@@ -17,20 +17,20 @@
 
 namespace {
 
-using exact_reference::Spec;
+using exact_reference::Conversion;
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr double quiet_nan = std::numeric_limits<double>::quiet_NaN();
 
 struct RealCase {
     const char* format;  // what the formatter gets
-    Spec spec;           // the same directive for the reference
+    Conversion conversion;           // the same directive for the reference
     double value;
     std::string expected;
 };
 
-Spec make(const char* flags, int width, int precision, char conversion) {
-    return Spec{flags, width, precision, conversion};
+Conversion make(const char* flags, int width, int precision, char conversion) {
+    return Conversion{flags, width, precision, conversion};
 }
 
 const std::string fmax_start_digits = std::string(16, '9') + "7" + std::string(82, '0') + ".0";
@@ -137,8 +137,8 @@ TEST(NumberRules, FormatterGivesTheWorkedExamples) {
 
 TEST(NumberRules, ReferenceGivesTheWorkedExamples) {
     for (const RealCase& c : real_cases) {
-        EXPECT_EQ(exact_reference::format_real(c.spec, c.value), c.expected)
-            << "directive " << c.spec.directive() << " value " << c.value;
+        EXPECT_EQ(exact_reference::format_real(c.conversion, c.value), c.expected)
+            << "directive " << c.conversion.directive() << " value " << c.value;
     }
 }
 

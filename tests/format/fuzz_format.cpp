@@ -60,18 +60,18 @@ bool exponents_well_formed(const char* text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < input_size) return 0;
-    exact_reference::Spec spec;
-    spec.conversion = conversions[data[8] % conversion_count];
+    exact_reference::Conversion conversion;
+    conversion.conversion = conversions[data[8] % conversion_count];
     for (int i = 0; i < flag_count; ++i) {
-        if (data[9] & (1u << i)) spec.flags += flag_characters[i];
+        if (data[9] & (1u << i)) conversion.flags += flag_characters[i];
     }
-    spec.width = data[10];
-    spec.precision = data[11] == no_precision ? -1 : data[11] % (max_precision + 1);
+    conversion.width = data[10];
+    conversion.precision = data[11] == no_precision ? -1 : data[11] % (max_precision + 1);
 
-    std::string directive = spec.directive();
+    std::string directive = conversion.directive();
     if (data[9] & length_modifier_bit) directive.insert(directive.size() - 1, "l");
 
-    const bool integer = spec.conversion == 'd' || spec.conversion == 'i';
+    const bool integer = conversion.conversion == 'd' || conversion.conversion == 'i';
     std::string expected;
     std::size_t length = 0;
     if (integer) {
@@ -79,18 +79,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(&value, data, sizeof value);
         const textio::FormatArg arg(value);
         length = textio::format_to(output, sizeof output, directive.c_str(), &arg, 1);
-        expected = exact_reference::format_integer(spec, value);
+        expected = exact_reference::format_integer(conversion, value);
     } else {
         double value;
         std::memcpy(&value, data, sizeof value);
         const textio::FormatArg arg(value);
         length = textio::format_to(output, sizeof output, directive.c_str(), &arg, 1);
-        expected = exact_reference::format_real(spec, value);
+        expected = exact_reference::format_real(conversion, value);
     }
 
     if (length != std::strlen(output)) fail("returned length differs from the stored text", directive, expected);
     if (expected != output) fail("formatter and exact reference differ", directive, expected);
-    if (length < std::size_t(spec.width)) fail("field narrower than its width", directive, expected);
+    if (length < std::size_t(conversion.width)) fail("field narrower than its width", directive, expected);
     if (!exponents_well_formed(output)) fail("exponent without sign and three digits", directive, expected);
     return 0;
 }

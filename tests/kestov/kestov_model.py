@@ -107,11 +107,11 @@ def printf(fmt, *args):
         j = i + 1
         while fmt[j].isdigit() or fmt[j] == ".":
             j += 1
-        spec = fmt[i + 1:j]
+        directive = fmt[i + 1:j]
         if fmt[j] == "l":
             j += 1
         conv = fmt[j]
-        width, _, prec = spec.partition(".")
+        width, _, prec = directive.partition(".")
         width = int(width) if width else 0
         prec = int(prec) if prec else 6
         value = args.pop(0)

@@ -90,7 +90,7 @@ CASES = {
     # Letters at the prompt: normal model. Four spectra: ktol " 1.83";
     # 12500 Hz prints as 1.25e+004; the last spectrum is off by exactly the
     # tolerance (0.2 * 1500 = 300) at 10 kHz, which passes.
-    "four_spectra_letters": dict(
+    "four_srs_letters": dict(
         stdin=b"abc\n1\n",
         files={
             "files.in": b"s1\ns2\ns3\ns4\n",
@@ -198,7 +198,7 @@ CASES = {
         files={"files.in": b"a.srs\nb.srs\n",
                "a.srs": b"10 5\n20 0.5\n30",
                "b.srs": lines((10, 2), (20, 3), (30, 4))}),
-    "one_spectrum": dict(
+    "one_srs_file": dict(
         stdin=b"1\n",
         files={"files.in": b"only.srs\n", "only.srs": lines((10, 1), (20, 2))}),
     "empty_list": dict(

@@ -132,19 +132,19 @@ std::string general_body(const Expansion& cut, int precision, bool alternate, bo
     return text.substr(0, kept_end) + text.substr(fraction_end);
 }
 
-bool has_flag(const Spec& spec, char flag) { return spec.flags.find(flag) != std::string::npos; }
+bool has_flag(const Conversion& conversion, char flag) { return conversion.flags.find(flag) != std::string::npos; }
 
-std::string pad(const Spec& spec, const std::string& sign, const std::string& body, bool zeros_allowed) {
+std::string pad(const Conversion& conversion, const std::string& sign, const std::string& body, bool zeros_allowed) {
     const int length = int(sign.size() + body.size());
-    const std::size_t missing = spec.width > length ? std::size_t(spec.width - length) : 0;
-    if (has_flag(spec, '-')) return sign + body + std::string(missing, ' ');
-    if (has_flag(spec, '0') && zeros_allowed) return sign + std::string(missing, '0') + body;
+    const std::size_t missing = conversion.width > length ? std::size_t(conversion.width - length) : 0;
+    if (has_flag(conversion, '-')) return sign + body + std::string(missing, ' ');
+    if (has_flag(conversion, '0') && zeros_allowed) return sign + std::string(missing, '0') + body;
     return std::string(missing, ' ') + sign + body;
 }
 
-std::string positive_sign(const Spec& spec) {
-    if (has_flag(spec, '+')) return "+";
-    if (has_flag(spec, ' ')) return " ";
+std::string positive_sign(const Conversion& conversion) {
+    if (has_flag(conversion, '+')) return "+";
+    if (has_flag(conversion, ' ')) return " ";
     return "";
 }
 
@@ -190,7 +190,7 @@ static const Expansion& cut_to_seventeen_digits(double value) {
     return held_cut;
 }
 
-std::string Spec::directive() const {
+std::string Conversion::directive() const {
     std::string text(1, '%');
     text += flags;
     if (width > 0) text += std::to_string(width);
@@ -202,32 +202,32 @@ std::string Spec::directive() const {
     return text;
 }
 
-std::string format_real(const Spec& spec, double value) {
-    const bool upper = spec.conversion == 'E' || spec.conversion == 'F' || spec.conversion == 'G';
-    if (std::isnan(value)) return pad(spec, "", upper ? "NAN" : "nan", false);
-    const std::string sign = std::signbit(value) ? "-" : positive_sign(spec);
-    if (std::isinf(value)) return pad(spec, sign, upper ? "INF" : "inf", false);
+std::string format_real(const Conversion& conversion, double value) {
+    const bool upper = conversion.conversion == 'E' || conversion.conversion == 'F' || conversion.conversion == 'G';
+    if (std::isnan(value)) return pad(conversion, "", upper ? "NAN" : "nan", false);
+    const std::string sign = std::signbit(value) ? "-" : positive_sign(conversion);
+    if (std::isinf(value)) return pad(conversion, sign, upper ? "INF" : "inf", false);
 
     const Expansion& cut = cut_to_seventeen_digits(value);
-    const int precision = spec.precision < 0 ? default_precision : spec.precision;
-    const bool alternate = has_flag(spec, '#');
+    const int precision = conversion.precision < 0 ? default_precision : conversion.precision;
+    const bool alternate = has_flag(conversion, '#');
     std::string body;
-    switch (spec.conversion) {
+    switch (conversion.conversion) {
     case 'f':
     case 'F': body = fixed_body(cut, precision, alternate); break;
     case 'e':
     case 'E': body = exponential_body(cut, precision, alternate, upper); break;
     default: body = general_body(cut, precision, alternate, upper); break;
     }
-    return pad(spec, sign, body, true);
+    return pad(conversion, sign, body, true);
 }
 
-std::string format_integer(const Spec& spec, std::int32_t value) {
-    const std::string sign = value < 0 ? "-" : positive_sign(spec);
+std::string format_integer(const Conversion& conversion, std::int32_t value) {
+    const std::string sign = value < 0 ? "-" : positive_sign(conversion);
     std::string digits = std::to_string(std::abs(std::int64_t{value}));
-    if (spec.precision == 0 && value == 0) digits.clear();
-    if (spec.precision > int(digits.size())) digits.insert(0, std::size_t(spec.precision) - digits.size(), '0');
-    return pad(spec, sign, digits, spec.precision < 0);
+    if (conversion.precision == 0 && value == 0) digits.clear();
+    if (conversion.precision > int(digits.size())) digits.insert(0, std::size_t(conversion.precision) - digits.size(), '0');
+    return pad(conversion, sign, digits, conversion.precision < 0);
 }
 
 }  // namespace exact_reference

@@ -18,9 +18,9 @@ struct Expansion {
 
 Expansion expand(double value);
 
-// One conversion specification: flags among "-+ 0#", a width, a precision
+// One conversion directive: flags among "-+ 0#", a width, a precision
 // (-1: none given) and a conversion among "eEfFgG" (or "di" for integers).
-struct Spec {
+struct Conversion {
     std::string flags;
     int width = 0;
     int precision = -1;
@@ -34,8 +34,8 @@ struct Spec {
 // digits; digits from the exact value cut to 17 significant digits, rounded
 // half away from zero, then rounded half away from zero again to the
 // precision. Infinities and NaN print as inf, -inf and nan.
-std::string format_real(const Spec& spec, double value);
+std::string format_real(const Conversion& conversion, double value);
 
-std::string format_integer(const Spec& spec, std::int32_t value);
+std::string format_integer(const Conversion& conversion, std::int32_t value);
 
 }  // namespace exact_reference

@@ -1,4 +1,4 @@
-#include "spectrum_set.h"
+#include "srs_set.h"
 
 namespace kestov {
 

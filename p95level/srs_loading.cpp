@@ -1,9 +1,9 @@
-#include "spectrum_loading.h"
+#include "srs_loading.h"
 
 #include <cmath>
 
 #include "console.h"
-#include "spectrum_set.h"
+#include "srs_set.h"
 
 namespace kestov {
 
