@@ -44,6 +44,7 @@ public:
     // single token needs more; returns the bytes available.
     std::size_t look_ahead(std::size_t want);
     const char* current() const { return buffer_.data() + pos_; }
+    std::size_t buffered() const { return end_ - pos_; }  // without reading more
     void skip(std::size_t n) { pos_ += n; }
 
 private:
