@@ -13,24 +13,12 @@ namespace {
 constexpr std::int64_t largest_answer = INT32_MAX;
 constexpr std::int64_t smallest_answer_magnitude = -static_cast<std::int64_t>(INT32_MIN);
 
-bool is_space(int byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
 bool is_digit(int byte) { return byte >= '0' && byte <= '9'; }
-
-// False at the end of input. Line ends are skipped like any whitespace, so an
-// empty line keeps the read waiting.
-bool skip_whitespace(InStream& in) {
-    for (;;) {
-        int byte = in.peek();
-        if (byte < 0) return false;
-        if (!is_space(byte)) return true;
-        in.advance();
-    }
-}
 
 }  // namespace
 
 void read_answer(InStream& answers, std::int32_t& target) {
-    if (!skip_whitespace(answers)) return;
+    if (!answers.skip_whitespace()) return;
     int byte = answers.peek();
     bool negative = byte == '-';
     if (byte == '+' || byte == '-') {

@@ -19,19 +19,8 @@ namespace {
 // parse keeps exponent digit strings of any length from overflowing.
 constexpr std::int64_t exponent_cap = 1'000'000'000'000;
 
-bool is_space(int byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
 bool is_digit(int byte) { return byte >= '0' && byte <= '9'; }
 bool is_sign(int byte) { return byte == '+' || byte == '-'; }
-
-// False when only whitespace remains.
-bool skip_whitespace(InStream& in) {
-    for (;;) {
-        int byte = in.peek();
-        if (byte < 0) return false;
-        if (!is_space(byte)) return true;
-        in.advance();
-    }
-}
 
 // The bytes from the stream's position on, seen contiguously. The window is
 // widened only when the scan needs a byte that is not buffered yet, so on a
@@ -216,10 +205,10 @@ double convert_number(const char* text, const char* end) {
 }  // namespace
 
 ListName read_list_name(InStream& list, char* buffer, std::size_t capacity) {
-    if (!skip_whitespace(list)) return ListName::end;
+    if (!list.skip_whitespace()) return ListName::end;
     std::size_t length = 0;
     bool fits = true;
-    for (int byte = list.peek(); byte >= 0 && !is_space(byte); byte = list.peek()) {
+    for (int byte = list.peek(); byte >= 0 && !is_whitespace(byte); byte = list.peek()) {
         if (length + 1 < capacity)
             buffer[length] = static_cast<char>(byte);
         else
@@ -234,7 +223,7 @@ ListName read_list_name(InStream& list, char* buffer, std::size_t capacity) {
 }
 
 Scan scan_number(InStream& in, double& x) {
-    if (!skip_whitespace(in)) return Scan::end;
+    if (!in.skip_whitespace()) return Scan::end;
     BufferedWindow buffered(in.current(), in.buffered());
     NumberText number = scan_number_text(buffered);
     const char* text = buffered.bytes();

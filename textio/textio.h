@@ -13,6 +13,10 @@ namespace textio {
 
 // ---------------------------------------------------------------------------
 // Input streams
+
+// The whitespace of every reader: tab, LF, vertical tab, form feed, CR and
+// space, and no other byte (none of 128..255, whatever the locale).
+inline bool is_whitespace(int byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
 //
 // Data and list files are read in binary mode through a private buffer, so a
 // CR is plain whitespace and no byte (Ctrl-Z, 128..255) ends the input early.
@@ -38,6 +42,16 @@ public:
         return static_cast<unsigned char>(buffer_[pos_]);
     }
     void advance() { ++pos_; }
+
+    // Skips whitespace, line ends included, reading on as needed; false when
+    // only whitespace remained before the end of the input.
+    bool skip_whitespace() {
+        for (int byte = peek(); byte >= 0; byte = peek()) {
+            if (!is_whitespace(byte)) return true;
+            advance();
+        }
+        return false;
+    }
 
     // Contiguous look-ahead: makes at least `want` bytes available from the
     // current position when the input holds them, growing the buffer if a
