@@ -44,19 +44,24 @@ std::string next_name(textio::InStream& list) {
 // the programs do.
 class WindowsFiles : public ::testing::Test {
 protected:
+    // Process ids repeat under wine, so a folder left by an earlier run is
+    // passed over rather than reused.
     void SetUp() override {
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = fs::temp_directory_path() /
-                  ("shock-files-" + std::to_string(GetCurrentProcessId()) + "-" + test->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
+        const fs::path temp = fs::temp_directory_path();
+        for (int attempt = 0;; ++attempt) {
+            folder_ = temp / ("shock-files-" + std::to_string(GetCurrentProcessId()) + "-" +
+                              std::to_string(attempt));
+            if (fs::create_directory(folder_)) break;
+        }
         previous_ = fs::current_path();
         fs::current_path(folder_);
     }
+    // Through the extended form, which also reaches paths past MAX_PATH.
     void TearDown() override {
         std::error_code ignored;
         fs::current_path(previous_, ignored);
-        fs::remove_all(folder_, ignored);
+        fs::remove_all(fs::path(L"\\\\?\\" + fs::absolute(folder_).make_preferred().wstring()),
+                       ignored);
     }
 
     fs::path folder_;
