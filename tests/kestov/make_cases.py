@@ -218,6 +218,22 @@ CASES = {
     "names_500": dict(
         stdin=b"1\n",
         files={"files.in": b"a.srs\n" * 500, "a.srs": lines((100, 0.1), (200, 0.3))}),
+    # Nineteen spectra use 1.673; the frequencies are written in exponent
+    # forms and the answer 0 means the normal model.
+    "nineteen_srs_exponent_input": dict(
+        stdin=b"0\n",
+        files=dict(
+            {"files.in": b"".join(b"e%02d.srs\n" % s for s in range(19))},
+            **{"e%02d.srs" % s: b"1.0E+02 %g\n2e2 %g\n4.00e+002 %g\n"
+               % (1 + 0.25 * s, 10 - 0.5 * s, 0.125 * (s % 4 + 1))
+               for s in range(19)})),
+    # Forty-five spectra still use the table (1.656), not 1.64485.
+    "forty_five_srs": dict(
+        stdin=b"1\n",
+        files=dict(
+            {"files.in": b"".join(b"f%02d.srs\n" % s for s in range(45))},
+            **{"f%02d.srs" % s: lines((100, 1 + s % 5), (200, 2 + s % 3))
+               for s in range(45)})),
     "names_501": dict(
         stdin=b"1\n",
         files={"files.in": b"a.srs\n" * 501, "a.srs": lines((100, 0.1), (200, 0.3))}),
