@@ -15,10 +15,10 @@ numpy's own summation order, and the reader's corner cases (a lone trailing
 number, a non-numeric tail, more than 10000 pairs in the band pass) are
 handled the simple way. The work per point is the same.
 
---reader fromfile (default) parses each file with np.fromfile(sep=" "),
---reader loadtxt with np.loadtxt. --passes 2 reads every file twice, as
-KESTOV must; the default reads each once and keeps the arrays, as a script
-author would.
+--reader loadtxt (default, the faster here) parses each file with
+np.loadtxt, --reader fromfile with np.fromfile(sep=" "). --passes 2 reads
+every file twice, as KESTOV must; the default reads each once and keeps the
+arrays, as a script author would.
 """
 import argparse
 import sys
@@ -132,7 +132,7 @@ def compute_p95_50(freq, amp, nfiles, max_points, lognormal):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--reader", choices=("fromfile", "loadtxt"), default="fromfile")
+    parser.add_argument("--reader", choices=("fromfile", "loadtxt"), default="loadtxt")
     parser.add_argument("--passes", type=int, choices=(1, 2), default=1)
     args = parser.parse_args()
 

@@ -16,8 +16,8 @@ library's two-digit exponents (1.00000e+00, not e+000), the RMS comes from
 a dot product whose summation order is the BLAS library's, and the reader's
 corner cases are handled the simple way. The work per trial is the same.
 
---reader fromfile (default) parses each file with np.fromfile(sep=" "),
---reader loadtxt with np.loadtxt.
+--reader loadtxt (default, the faster here) parses each file with np.loadtxt,
+--reader fromfile with np.fromfile(sep=" ").
 """
 import argparse
 import os
@@ -112,7 +112,7 @@ def search_composite(amp, nmax, dt, max_shift, trials, inversion):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--reader", choices=("fromfile", "loadtxt"), default="fromfile")
+    parser.add_argument("--reader", choices=("fromfile", "loadtxt"), default="loadtxt")
     args = parser.parse_args()
 
     amp, first_times, nmax = load_histories(args.reader)
