@@ -148,6 +148,48 @@ TEST(GroupedSearch, MatchesThePlainLoopBitForBit) {
     }
 }
 
+// The edges that random settings reach only by chance: composites of 0 and
+// 1 samples, lengths at a block's edge, shifts that end a history exactly at
+// the composite's end, one before or at its last sample, and groups that do
+// not fill whole vectors of trials.
+TEST(GroupedSearch, MatchesThePlainLoopAtTheEdges) {
+    std::mt19937_64 rng(4242);
+    static TrialDraws group[morvill::group_trials];
+    double sumsq[morvill::group_trials];
+    const std::int32_t lengths[] = {0, 1, 2, 3, 4, 5, 1023, 1024, 1025, 2047, 2048, 2049};
+    const std::int32_t counts[] = {1, 2, 3, 5, 7, 16};
+    for (std::int32_t nmax : lengths) {
+        for (std::int32_t count : counts) {
+            std::int32_t nfiles = 1 + static_cast<std::int32_t>(rng() % 39);
+            fill_histories(rng, nfiles, nmax + 1);
+            // One history of the greatest length fixes nmax exactly.
+            std::int32_t longest_row = static_cast<std::int32_t>(rng() % nfiles);
+            for (std::int32_t k = histories.samples[longest_row]; k <= nmax; ++k)
+                histories.amp[longest_row][k] = std::ldexp(1.0, -static_cast<int>(k % 7));
+            histories.samples[longest_row] = nmax + 1;
+            histories.nmax = nmax;
+            for (std::int32_t g = 0; g < count; ++g) {
+                for (std::int32_t i = 0; i < nfiles; ++i) {
+                    std::int32_t n = histories.samples[i];
+                    const std::int32_t edges[] = {0, n - nmax, n - 1, n, n + 1, 2147483647};
+                    group[g].shift[i] = std::max(0, edges[rng() % 6]);
+                    group[g].sign[i] = rng() % 2 ? 1.0 : -1.0;
+                }
+            }
+            morvill::group_sums_of_squares(histories, group, count, sumsq);
+            for (std::int32_t g = 0; g < count; ++g) {
+                double plain = plain_sum_of_squares(histories, group[g], plain_comp);
+                double single = morvill::trial_composite(histories, group[g], fast_comp);
+                ASSERT_EQ(bits(sumsq[g]), bits(plain)) << "nmax " << nmax << " trial " << g;
+                ASSERT_EQ(bits(single), bits(plain)) << "nmax " << nmax << " trial " << g;
+                for (std::int32_t k = 0; k < nmax; ++k)
+                    ASSERT_EQ(bits(fast_comp[k]), bits(plain_comp[k]))
+                        << "nmax " << nmax << " trial " << g << " sample " << k;
+            }
+        }
+    }
+}
+
 // The whole search, console lines and file, against the plain search
 // written from the rules: improvements are taken in trial order across the
 // groups, and the file holds the last improving composite.
