@@ -24,7 +24,10 @@ cmake --build "$build" -j"$jobs"
 prefix=$(cd "$build" && pwd)/wine-prefix
 tools/wine-run.sh "$prefix" --stop
 status=0
-ctest --test-dir "$build" --output-on-failure -j"$jobs" || status=1
+# Wine itself now and then fails to start a program (seen once in many runs:
+# a test ending at once with no output); a second try tells that apart from
+# a fault of ours, which fails every time.
+ctest --test-dir "$build" --output-on-failure -j"$jobs" --repeat until-pass:2 || status=1
 # The fixture's cleanup has stopped the server; this covers a ctest that
 # ended before reaching it.
 tools/wine-run.sh "$prefix" --stop
