@@ -46,8 +46,6 @@ bool OutStream::close() {
     return ok;
 }
 
-bool OutStream::failed() const { return file_ && std::ferror(file_) != 0; }
-
 void OutStream::write(const char* text, std::size_t length) {
     if (file_ && length) std::fwrite(text, 1, length, file_);
 }

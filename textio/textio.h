@@ -124,7 +124,6 @@ public:
     void open_console();
     bool close();  // false when buffered data could not be written
     bool is_open() const { return file_ != nullptr; }
-    bool failed() const;  // a write error happened so far
 
     void write(const char* text, std::size_t length);
     void end_message();  // one print call ends here
