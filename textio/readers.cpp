@@ -6,7 +6,9 @@
 // commas never reach it.
 #include "textio.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <system_error>
@@ -47,118 +49,42 @@ private:
     std::size_t size_ = 0;
 };
 
-// The bytes already buffered, for the common case of a number that ends well
-// inside them: no refill check per byte. A scan that reaches their end is
-// done again through a TokenWindow, which can read on.
-class BufferedWindow {
-public:
-    BufferedWindow(const char* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
-
-    int at(std::size_t index) {
-        if (index >= size_) {
-            reached_end_ = true;
-            return -1;
-        }
-        return static_cast<unsigned char>(bytes_[index]);
-    }
-    const char* bytes() const { return bytes_; }
-    bool reached_end() const { return reached_end_; }
-
-private:
-    const char* bytes_;
-    std::size_t size_;
-    bool reached_end_ = false;
-};
-
 // Where one scanned number lies in the window: the bytes it consumes, and the
 // part that carries its value (a dangling exponent mark is consumed but adds
 // nothing). digits == 0 means no number: the consumed sign or point only.
-//
-// Alongside, the scan gathers what the common short numbers need for an exact
-// conversion without the general converter: the digits as an integer (while
-// they fit in 19 digits) and the power of ten that scales them.
 struct NumberText {
     std::size_t consumed;
     std::size_t value_end;
     std::size_t digits;
-    std::uint64_t mantissa;
-    int mantissa_digits;  // significant digits in mantissa; -1 once they overflow
-    int scale;            // value = mantissa * 10^scale, while both are exact
 };
 
-constexpr int max_mantissa_digits = 19;
-constexpr int exponent_limit = 10000;  // far beyond any fast-path scale
-
-template <class Window>
-std::size_t scan_digits(Window& window, std::size_t& index, NumberText& number, bool fraction) {
+std::size_t scan_digits(TokenWindow& window, std::size_t& index) {
     std::size_t count = 0;
-    for (int byte; is_digit(byte = window.at(index)); ++index, ++count) {
-        if (number.mantissa_digits < 0) continue;
-        if (number.mantissa_digits == max_mantissa_digits) {
-            number.mantissa_digits = -1;
-            continue;
-        }
-        number.mantissa = number.mantissa * 10 + static_cast<unsigned>(byte - '0');
-        if (number.mantissa != 0) ++number.mantissa_digits;
-        // Leading fraction zeros lower the scale without bound; far past the
-        // fast path's range the number is left to the general converter.
-        if (fraction && --number.scale < -exponent_limit) number.mantissa_digits = -1;
+    while (is_digit(window.at(index))) {
+        ++index;
+        ++count;
     }
     return count;
 }
 
-template <class Window>
-NumberText scan_number_text(Window& window) {
-    NumberText number{0, 0, 0, 0, 0, 0};
+NumberText scan_number_text(TokenWindow& window) {
     std::size_t index = 0;
     if (is_sign(window.at(index))) ++index;
-    std::size_t digits = scan_digits(window, index, number, false);
+    std::size_t digits = scan_digits(window, index);
     if (window.at(index) == '.') {
         ++index;
-        digits += scan_digits(window, index, number, true);
+        digits += scan_digits(window, index);
     }
-    number.digits = digits;
-    if (digits == 0) {
-        number.consumed = number.value_end = index;
-        return number;
-    }
+    if (digits == 0) return {index, index, 0};
 
     std::size_t value_end = index;
     int mark = window.at(index);
     if (mark == 'e' || mark == 'E') {
         ++index;
-        int sign = window.at(index);
-        if (is_sign(sign)) ++index;
-        std::size_t exponent_start = index;
-        int exponent = 0;
-        for (int byte; is_digit(byte = window.at(index)); ++index)
-            if (exponent <= exponent_limit) exponent = exponent * 10 + (byte - '0');
-        if (index > exponent_start) {
-            value_end = index;
-            if (exponent > exponent_limit) number.mantissa_digits = -1;
-            else number.scale += sign == '-' ? -exponent : exponent;
-        }
+        if (is_sign(window.at(index))) ++index;
+        if (scan_digits(window, index) > 0) value_end = index;
     }
-    number.consumed = index;
-    number.value_end = value_end;
-    return number;
-}
-
-// Clinger's fast path: an integer below 2^53 and a power of ten up to 10^22
-// are both exact doubles, so one multiplication or division rounds once and
-// gives the correctly rounded value. False when the number needs more.
-bool convert_short_number(const NumberText& number, bool negative, double& value) {
-    constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr std::uint64_t exact_integer_limit = std::uint64_t{1} << 53;
-    if (number.mantissa_digits < 0 || number.mantissa > exact_integer_limit) return false;
-    if (number.scale < -22 || number.scale > 22) return false;
-    double mantissa = static_cast<double>(number.mantissa);
-    value = number.scale < 0 ? mantissa / powers_of_ten[-number.scale]
-                             : mantissa * powers_of_ten[number.scale];
-    if (negative) value = -value;
-    return true;
+    return {index, value_end, digits};
 }
 
 // For a number that the converter reports out of range, i.e. one that rounds
@@ -202,6 +128,74 @@ double convert_number(const char* text, const char* end) {
     return value;
 }
 
+// Clinger's fast path: an integer below 2^53 and a power of ten up to 10^22
+// are both exact doubles, so one multiplication or division rounds once and
+// gives the correctly rounded value.
+constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int max_exact_power = 22;
+constexpr std::uint64_t exact_integer_limit = std::uint64_t{1} << 53;
+// Digits that surely fit an unsigned 64-bit integer, and exponent digits that
+// surely fit an int; longer ones go to the general converter.
+constexpr int max_mantissa_digits = 19;
+constexpr int max_exponent_digits = 5;
+
+// The common number, wholly inside the buffered bytes: scanned with plain
+// pointers and, when short, converted without the general converter. False
+// when the number is not common (no digit, a dangling exponent mark) or may
+// go on past the buffered bytes; the general scan then takes it.
+bool scan_common_number(const char* text, std::size_t size, double& x, std::size_t& consumed) {
+    const char* p = text;
+    const char* const end = text + size;
+    if (is_sign(*p)) ++p;
+
+    std::uint64_t mantissa = 0;  // exact while significant <= max_mantissa_digits
+    int significant = 0;         // digits from the first non-zero one on
+    bool nonzero_seen = false;
+    auto take_digits = [&] {
+        const char* start = p;
+        for (; p < end && is_digit(*p); ++p) {
+            unsigned digit = static_cast<unsigned>(*p - '0');
+            mantissa = mantissa * 10 + digit;
+            nonzero_seen = nonzero_seen || digit != 0;
+            significant += nonzero_seen;
+        }
+        return p - start;
+    };
+    std::int64_t digits = take_digits();
+    std::int64_t scale = 0;  // value = mantissa * 10^scale
+    if (p < end && *p == '.') {
+        ++p;
+        std::int64_t fraction_digits = take_digits();
+        digits += fraction_digits;
+        scale = -fraction_digits;
+    }
+    if (digits == 0 || p == end) return false;
+
+    if (*p == 'e' || *p == 'E') {
+        ++p;
+        bool negative_exponent = p < end && *p == '-';
+        if (p < end && is_sign(*p)) ++p;
+        const char* exponent_start = p;
+        std::int64_t exponent = 0;
+        for (; p < end && is_digit(*p) && p - exponent_start < max_exponent_digits; ++p)
+            exponent = exponent * 10 + (*p - '0');
+        if (p == exponent_start || p == end || is_digit(*p)) return false;
+        scale += negative_exponent ? -exponent : exponent;
+    }
+    consumed = static_cast<std::size_t>(p - text);
+    if (significant <= max_mantissa_digits && mantissa <= exact_integer_limit &&
+        scale >= -max_exact_power && scale <= max_exact_power) {
+        double value = static_cast<double>(mantissa);
+        value = scale < 0 ? value / powers_of_ten[-scale] : value * powers_of_ten[scale];
+        x = *text == '-' ? -value : value;
+    } else {
+        x = convert_number(text, p);
+    }
+    return true;
+}
+
 }  // namespace
 
 ListName read_list_name(InStream& list, char* buffer, std::size_t capacity) {
@@ -224,16 +218,14 @@ ListName read_list_name(InStream& list, char* buffer, std::size_t capacity) {
 
 Scan scan_number(InStream& in, double& x) {
     if (!in.skip_whitespace()) return Scan::end;
-    BufferedWindow buffered(in.current(), in.buffered());
-    NumberText number = scan_number_text(buffered);
-    const char* text = buffered.bytes();
-    if (buffered.reached_end()) {
-        TokenWindow window(in);
-        number = scan_number_text(window);
-        text = window.bytes();
+    std::size_t consumed = 0;
+    if (scan_common_number(in.current(), in.buffered(), x, consumed)) {
+        in.skip(consumed);
+        return Scan::converted;
     }
-    if (number.digits > 0 && !convert_short_number(number, text[0] == '-', x))
-        x = convert_number(text, text + number.value_end);
+    TokenWindow window(in);
+    NumberText number = scan_number_text(window);
+    if (number.digits > 0) x = convert_number(window.bytes(), window.bytes() + number.value_end);
     in.skip(number.consumed);
     return number.digits > 0 ? Scan::converted : Scan::failed;
 }

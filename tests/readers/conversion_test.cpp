@@ -39,6 +39,12 @@ TEST(Conversion, LongDigitStringsRoundCorrectly) {
         {"many fraction zeros, still overflow", "0." + repeat('0', 500) + "1e900", inf},
         {"401 digits overflow", "-1" + repeat('0', 400), -inf},
         {"a third, 200000 digits: longer than any buffer", "0." + repeat('3', 200000), 1.0 / 3.0},
+        // Short numbers take an exact shortcut; these sit just outside it.
+        {"20 digits, a multiple of 2^64", "92233720368547758080", 92233720368547758080.0},
+        {"30 fraction zeros scaled back by the exponent", "0." + repeat('0', 30) + "1e30", 0.1},
+        {"10^22 is exact, 10^23 is not", "1e23", 1e23},
+        {"just above 2^53", "9007199254740993e0", 9007199254740992.0},
+        {"18 digits scaled down", "123456789012345678e-5", 1234567890123.45678},
     };
     for (const ValueCase& c : cases) {
         SCOPED_TRACE(c.what);
