@@ -14,6 +14,35 @@ namespace {
 // The time step is the mean of the first four intervals of the first history.
 constexpr std::int32_t samples_for_dt = 5;
 
+constexpr const char* help_text =
+    "Usage: morvill [--threads N] [--help] [--version]\n"
+    "\n"
+    "Adds shock time histories into one composite, trying random time shifts\n"
+    "and polarity inversions, and keeps the composite of the largest RMS.\n"
+    "Run it in the folder that holds the files; it asks for the maximum time\n"
+    "shift (in the time unit of the files), the number of trials and whether\n"
+    "inversion is allowed (1 = yes, 2 = no), and waits for a key at the end.\n"
+    "\n"
+    "Reads:\n"
+    "  files.in        the names of the time history files, at most 39\n"
+    "  each history    time and amplitude pairs at one common sample rate,\n"
+    "                  fewer than 200000\n"
+    "Writes:\n"
+    "  composite.out   the best composite so far, replaced whole on every\n"
+    "                  improvement (time and amplitude per line)\n"
+    "\n"
+    "Options:\n"
+    "  --threads N     load the files and run the trials on N threads\n"
+    "                  (default: the machine's hardware threads, at most what\n"
+    "                  the work can use); the results are the same for every N\n"
+    "  --help          print this text and exit\n"
+    "  --version       print the version and exit\n"
+    "\n"
+    "Exit status: 0 after a complete run, 1 when the input cannot be used\n"
+    "(the console says why), 2 for a wrong option.\n";
+
+constexpr textio::ProgramInfo program_info = {"morvill", help_text, 0};
+
 // 128 MB, in zero-initialised static storage: untouched rows cost nothing
 // and every entry past a history's last sample reads 0.
 morvill::HistorySet histories;
@@ -49,7 +78,9 @@ double derive_dt(textio::OutStream& console) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const textio::CommandLine options = textio::parse_command_line(argc, argv, program_info);
+    (void)options;
     textio::OutStream console;
     console.open_console();
     write_banner(console);

@@ -43,12 +43,16 @@ void report_improvement(textio::OutStream& console, std::int32_t t, double rms,
 
 }  // namespace
 
-void search_composite(textio::OutStream& console, const HistorySet& histories, double dt,
-                      double max_shift, std::int32_t trials, std::int32_t inversion) {
+SearchOutcome search_composite(textio::OutStream& console, const HistorySet& histories,
+                               double dt, double max_shift, std::int32_t trials,
+                               std::int32_t inversion) {
+    SearchOutcome outcome;
     double scale = max_shift / dt;
     // Without histories every RMS is 0 / 0 and nothing is ever drawn.
-    if (histories.nfiles == 0 || histories.nmax == 0) return;
+    if (histories.nfiles == 0 || histories.nmax == 0) return outcome;
     check_shift_range(console, max_shift, scale);
+    outcome.largest_draw_shift = static_cast<std::int32_t>(std::trunc(rand15_max * scale / 32767.0));
+    outcome.trials_run = trials > 0 ? trials : 0;
 
     const DrawRule rule = make_draw_rule(histories.nfiles, scale, trials, inversion);
     const double length = histories.nmax;
@@ -72,9 +76,13 @@ void search_composite(textio::OutStream& console, const HistorySet& histories, d
             report_improvement(console, first + g, rms, group_draws[g], histories.nfiles);
             trial_composite(histories, group_draws[g], comp);
             write_composite_file(console, comp, histories.nmax, dt);
+            outcome.improvements.push_back({first + g, rms});
+            outcome.best_draws = group_draws[g];
+            outcome.best_composite = comp;
         }
         first += count;
     }
+    return outcome;
 }
 
 }  // namespace morvill

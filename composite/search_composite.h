@@ -2,16 +2,33 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "history_set.h"
 #include "textio.h"
+#include "trial_draws.h"
 
 namespace morvill {
+
+struct Improvement {
+    std::int32_t trial;
+    double rms;
+};
+
+// What a search found, for the stages that follow it.
+struct SearchOutcome {
+    std::int32_t trials_run = 0;
+    std::vector<Improvement> improvements;  // in trial order; empty: nothing written
+    TrialDraws best_draws{};                // the last improvement's placement
+    const double* best_composite = nullptr; // [0 .. nmax), as written to the file
+    std::int32_t largest_draw_shift = 0;    // the largest shift a draw can give
+};
 
 // Runs `trials` trials; reports every improvement on the console and keeps
 // the best composite in "composite.out". Ends the run with a message when
 // the maximum shift is negative or too large to count in samples.
-void search_composite(textio::OutStream& console, const HistorySet& histories, double dt,
-                      double max_shift, std::int32_t trials, std::int32_t inversion);
+SearchOutcome search_composite(textio::OutStream& console, const HistorySet& histories,
+                               double dt, double max_shift, std::int32_t trials,
+                               std::int32_t inversion);
 
 }  // namespace morvill

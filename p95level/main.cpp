@@ -19,6 +19,33 @@ namespace {
 
 constexpr std::int32_t minimum_spectra = 2;
 
+constexpr const char* help_text =
+    "Usage: KESTOV [--threads N] [--help] [--version]\n"
+    "\n"
+    "Computes the P95/50 level (the 95th percentile with 50 % confidence) of a\n"
+    "set of shock response spectra, under a normal or a lognormal model.\n"
+    "Run it in the folder that holds the files; it asks for the model\n"
+    "(1 = normal, 2 = lognormal) and waits for a key at the start and the end.\n"
+    "\n"
+    "Reads:\n"
+    "  files.in        the names of the SRS files, at least two, at most 500\n"
+    "  each SRS file   frequency (Hz) and amplitude pairs, at most 10000\n"
+    "Writes:\n"
+    "  file_check.txt  per file: first frequency, average spacing, points\n"
+    "  KESTOV.txt      per frequency of the common band: the P95/50 level\n"
+    "\n"
+    "Options:\n"
+    "  --threads N     read the files on N threads (default: the machine's\n"
+    "                  hardware threads, at most one per file); the results\n"
+    "                  are the same for every N\n"
+    "  --help          print this text and exit\n"
+    "  --version       print the version and exit\n"
+    "\n"
+    "Exit status: 0 after a complete run, 1 when the input cannot be used\n"
+    "(the console says why), 2 for a wrong option.\n";
+
+constexpr textio::ProgramInfo program_info = {"KESTOV", help_text, 0};
+
 void write_banner() {
     textio::OutStream& out = console();
     textio::print(out, "\n\n   KESTOV   ver 1.0  August 11, 2005  \n");
@@ -77,8 +104,10 @@ textio::OutStream result;
 }  // namespace
 }  // namespace kestov
 
-int main() {
+int main(int argc, char** argv) {
     using namespace kestov;
+    const textio::CommandLine options = textio::parse_command_line(argc, argv, program_info);
+    (void)options;
     write_banner();
     textio::wait_for_key();
 

@@ -180,6 +180,35 @@ std::string format(const char* format_text, const Args&... args) {
 }
 
 // ---------------------------------------------------------------------------
+// Command line
+
+// Options beyond the common --threads, --help and --version that a program
+// takes; the others are refused as unknown.
+enum : unsigned { option_plot = 1u, option_refine = 2u };
+
+struct ProgramInfo {
+    const char* name;  // as the user types it, for messages and --version
+    const char* help;  // the whole --help text
+    unsigned accepts;  // option_plot | option_refine
+};
+
+struct CommandLine {
+    std::int32_t threads = 0;  // 0: as many as the machine and the work allow
+    bool plot = false;
+    bool refine = false;
+};
+
+// --help and --version print to standard output and end the process with
+// status 0; a usage error prints one line to standard error and ends it with
+// status 2. Both happen before any file is touched.
+CommandLine parse_command_line(int argc, char** argv, const ProgramInfo& program);
+
+// The threads worth starting for `work_items` independent pieces of work:
+// the requested count, or the machine's hardware threads, never more than
+// there are pieces, at least one.
+std::int32_t worker_threads(const CommandLine& options, std::int32_t work_items);
+
+// ---------------------------------------------------------------------------
 // Console and process
 
 // Makes all console output visible, then takes one key press from the
