@@ -1,19 +1,17 @@
 #include "file_status.h"
 
-#include "console.h"
-
 namespace kestov {
 
-void write_file_status(textio::InStream& list, textio::OutStream& report,
-                       const SpectrumSet& set) {
-    static char name[max_name_length + 1];
+void write_file_status(textio::OutStream& console, textio::InStream& list,
+                       textio::OutStream& report, const SpectrumSet& set) {
+    char name[max_name_length + 1];
     textio::print(report, "\n  Filename     f1(Hz)      df(Hz)   number of points \n\n");
-    textio::print(console(), "\n  Filename         df(Hz)   number of points \n\n");
+    textio::print(console, "\n  Filename         df(Hz)   number of points \n\n");
     for (std::int32_t s = 0; s < set.nfiles; ++s) {
         textio::read_list_name(list, name);
         textio::print(report, "   %s    %8.3lf  %8.3lf       %ld  \n", name,
                       set.freq[s][0], set.df[s], set.count[s]);
-        textio::print(console(), "   %s      %8.3lf       %ld  \n", name,
+        textio::print(console, "   %s      %8.3lf       %ld  \n", name,
                       set.df[s], set.count[s]);
     }
     report.close();

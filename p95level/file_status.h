@@ -8,7 +8,7 @@ namespace kestov {
 
 // Reads the names again from the (rewound) list, writes one report line and
 // one console line per spectrum and closes the report.
-void write_file_status(textio::InStream& list, textio::OutStream& report,
-                       const SpectrumSet& set);
+void write_file_status(textio::OutStream& console, textio::InStream& list,
+                       textio::OutStream& report, const SpectrumSet& set);
 
 }  // namespace kestov

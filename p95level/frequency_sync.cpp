@@ -1,17 +1,13 @@
 #include "frequency_sync.h"
 
 #include <cmath>
+#include <vector>
 
-#include "console.h"
 #include "file_names.h"
 
 namespace kestov {
 
 namespace {
-
-double column_max[max_points_per_spectrum];
-double column_min[max_points_per_spectrum];
-double column[max_spectra];
 
 // Written as selects, not std::max/std::min, so they vectorise to the
 // packed max/min instructions. A NaN already in the running value stays
@@ -20,8 +16,15 @@ double column[max_spectra];
 inline double larger(double value, double running) { return value > running ? value : running; }
 inline double smaller(double value, double running) { return value < running ? value : running; }
 
-void find_column_extremes(const SpectrumSet& set) {
+struct ColumnExtremes {
+    std::vector<double> max;
+    std::vector<double> min;
+};
+
+void find_column_extremes(const SpectrumSet& set, ColumnExtremes& column) {
     const std::int32_t points = set.max_points;
+    double* column_max = column.max.data();
+    double* column_min = column.min.data();
     const double* first = set.freq[0];
     for (std::int32_t p = 0; p < points; ++p) {
         column_max[p] = first[p];
@@ -38,10 +41,9 @@ void find_column_extremes(const SpectrumSet& set) {
 
 SyncFailure first_failure_at_index(const SpectrumSet& set, std::int32_t p) {
     const std::int32_t n = set.nfiles;
-    for (std::int32_t s = 0; s < n; ++s) column[s] = set.freq[s][p];
     for (std::int32_t i = 0; i < n - 1; ++i)
         for (std::int32_t j = i + 1; j < n; ++j)
-            if (std::fabs(column[i] - column[j]) > set.tol) return {true, i, j, p};
+            if (std::fabs(set.freq[i][p] - set.freq[j][p]) > set.tol) return {true, i, j, p};
     return {false, 0, 0, 0};
 }
 
@@ -63,27 +65,28 @@ SyncFailure first_sync_failure_nested(const SpectrumSet& set) {
 SyncFailure first_sync_failure(const SpectrumSet& set) {
     const double tol = set.tol;
     if (std::isnan(tol) || set.nfiles < 2 || set.max_points == 0) return {false, 0, 0, 0};
-    find_column_extremes(set);
+    ColumnExtremes column{std::vector<double>(set.max_points), std::vector<double>(set.max_points)};
+    find_column_extremes(set, column);
     for (std::int32_t p = 0; p < set.max_points; ++p) {
-        if (column_max[p] - column_min[p] <= tol) continue;
+        if (column.max[p] - column.min[p] <= tol) continue;
         SyncFailure failure = first_failure_at_index(set, p);
         if (failure.found) return failure;
     }
     return {false, 0, 0, 0};
 }
 
-void check_frequency_sync(const SpectrumSet& set) {
+void check_frequency_sync(textio::OutStream& console, const SpectrumSet& set) {
     const SyncFailure failure = first_sync_failure(set);
     if (!failure.found) return;
     const double fi = set.freq[failure.i][failure.p];
     const double fj = set.freq[failure.j][failure.p];
-    textio::print(console(), "\n  i=%ld j=%ld k=%ld \n", failure.i, failure.j, failure.p);
-    textio::print(console(), " %12.5g \n", fi);
-    textio::print(console(), " %12.5g \n", fj);
-    textio::print(console(), " %12.5g \n", std::fabs(fi - fj));
-    textio::print(console(), "\n Frequency synchronization error \n");
-    textio::print(console(), "\n\n   Please open %s to check file status. \n", report_file_name);
-    textio::print(console(), "\n\n Press any key to exit.");
+    textio::print(console, "\n  i=%ld j=%ld k=%ld \n", failure.i, failure.j, failure.p);
+    textio::print(console, " %12.5g \n", fi);
+    textio::print(console, " %12.5g \n", fj);
+    textio::print(console, " %12.5g \n", std::fabs(fi - fj));
+    textio::print(console, "\n Frequency synchronization error \n");
+    textio::print(console, "\n\n   Please open %s to check file status. \n", report_file_name);
+    textio::print(console, "\n\n Press any key to exit.");
     textio::wait_for_key();
     textio::fail_exit();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "srs_set.h"
+#include "textio.h"
 
 namespace kestov {
 
@@ -26,6 +27,6 @@ SyncFailure first_sync_failure(const SpectrumSet& set);
 
 // Returns when every comparison passes; otherwise prints the failure, waits
 // for a key and ends the run.
-void check_frequency_sync(const SpectrumSet& set);
+void check_frequency_sync(textio::OutStream& console, const SpectrumSet& set);
 
 }  // namespace kestov

@@ -5,7 +5,6 @@
 // the synchronization check, the statistics, the closing messages.
 #include <cstdint>
 
-#include "console.h"
 #include "file_names.h"
 #include "file_status.h"
 #include "frequency_sync.h"
@@ -46,8 +45,7 @@ constexpr const char* help_text =
 
 constexpr textio::ProgramInfo program_info = {"KESTOV", help_text, 0};
 
-void write_banner() {
-    textio::OutStream& out = console();
+void write_banner(textio::OutStream& out) {
     textio::print(out, "\n\n   KESTOV   ver 1.0  August 11, 2005  \n");
     textio::print(out, "\n   This program calculates the P95/50 level of a number of SRS functions. \n");
     textio::print(out, "\n   P95/50 level is the 95th percentile value with a 50 percent confidence. \n");
@@ -57,21 +55,21 @@ void write_banner() {
     textio::print(out, "\n\n   Press any key to continue.\n\n");
 }
 
-void open_list(textio::InStream& list) {
+void open_list(textio::OutStream& console, textio::InStream& list) {
     if (list.open_file(list_file_name)) return;
-    textio::print(console(), " Failed to open file: %s \n", list_file_name);
+    textio::print(console, " Failed to open file: %s \n", list_file_name);
     textio::fail_exit();
 }
 
-void create_output(textio::OutStream& stream, const char* file_name) {
+void create_output(textio::OutStream& console, textio::OutStream& stream, const char* file_name) {
     if (stream.create(file_name)) return;
-    textio::print(console(), " Failed to create file: %s \n", file_name);
+    textio::print(console, " Failed to create file: %s \n", file_name);
     textio::fail_exit();
 }
 
-std::int32_t ask_distribution() {
-    textio::print(console(), "\n\n Select distribution ");
-    textio::print(console(), "\n  1=normal  2=lognormal \n");
+std::int32_t ask_distribution(textio::OutStream& console) {
+    textio::print(console, "\n\n Select distribution ");
+    textio::print(console, "\n  1=normal  2=lognormal \n");
     static textio::InStream answers;
     answers.open_standard_input();
     std::int32_t distribution = 0;
@@ -79,16 +77,15 @@ std::int32_t ask_distribution() {
     return distribution;
 }
 
-void require_two_spectra() {
+void require_two_spectra(textio::OutStream& console) {
     if (spectra.nfiles >= minimum_spectra) return;
-    textio::print(console(), "\n Error: at least two SRS input files are required. \n");
-    textio::print(console(), "\n\n Press any key to exit.");
+    textio::print(console, "\n Error: at least two SRS input files are required. \n");
+    textio::print(console, "\n\n Press any key to exit.");
     textio::wait_for_key();
     textio::fail_exit();
 }
 
-void write_closing() {
-    textio::OutStream& out = console();
+void write_closing(textio::OutStream& out) {
     textio::print(out, "\n\n Calculation complete. \n\n");
     textio::print(out, "\n\n   Please open %s to check file status. \n", report_file_name);
     textio::print(out, "\n   Each SRS file must have the same number of lines and the same \n   frequency step. \n");
@@ -97,6 +94,7 @@ void write_closing() {
 }
 
 // Streams of the whole run; static so that they outlive every stage.
+textio::OutStream console;
 textio::InStream list;
 textio::OutStream report;
 textio::OutStream result;
@@ -108,24 +106,26 @@ int main(int argc, char** argv) {
     using namespace kestov;
     const textio::CommandLine options = textio::parse_command_line(argc, argv, program_info);
     (void)options;
-    write_banner();
+    console.open_console();
+    write_banner(console);
     textio::wait_for_key();
 
-    open_list(list);
-    create_output(report, report_file_name);
-    create_output(result, result_file_name);
-    const std::int32_t distribution = ask_distribution();
+    open_list(console, list);
+    create_output(console, report, report_file_name);
+    create_output(console, result, result_file_name);
+    const std::int32_t distribution = ask_distribution(console);
 
-    find_common_band(list);
-    load_spectra(list, distribution);
-    require_two_spectra();
+    find_common_band(console, list);
+    load_spectra(console, list, distribution);
+    require_two_spectra(console);
 
     list.rewind();
-    write_file_status(list, report, spectra);
-    check_frequency_sync(spectra);
-    compute_p95_50(spectra, distribution, result);
+    write_file_status(console, list, report, spectra);
+    check_frequency_sync(console, spectra);
+    const P95Levels levels = compute_p95_50(console, spectra, distribution, result);
+    (void)levels;
 
-    write_closing();
+    write_closing(console);
     textio::wait_for_key();
     return 0;
 }

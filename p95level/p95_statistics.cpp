@@ -1,8 +1,7 @@
 #include "p95_statistics.h"
 
 #include <cmath>
-
-#include "console.h"
+#include <vector>
 
 namespace kestov {
 
@@ -21,10 +20,6 @@ constexpr std::int32_t last_tabled_n = 45;
 constexpr double large_sample_factor = 1.64485;
 static_assert(sizeof factor_table / sizeof factor_table[0] == last_tabled_n - first_tabled_n + 1);
 
-double sum[max_points_per_spectrum];
-double mean[max_points_per_spectrum];
-double sumsq[max_points_per_spectrum];
-
 }  // namespace
 
 double tolerance_factor(std::int32_t n) {
@@ -32,14 +27,23 @@ double tolerance_factor(std::int32_t n) {
     return factor_table[n - first_tabled_n];
 }
 
-void compute_p95_50(const SpectrumSet& set, std::int32_t distribution, textio::OutStream& result) {
+P95Levels compute_p95_50(textio::OutStream& console, const SpectrumSet& set,
+                         std::int32_t distribution, textio::OutStream& result) {
     const std::int32_t files = set.nfiles;
     const std::int32_t points = set.max_points;
     const bool lognormal = distribution == lognormal_distribution;
 
     const double ktol = tolerance_factor(files);
-    textio::print(console(), "\n\n  %ld files \n", files);
-    textio::print(console(), "\n\n  ktol = %5.4g \n", ktol);
+    textio::print(console, "\n\n  %ld files \n", files);
+    textio::print(console, "\n\n  ktol = %5.4g \n", ktol);
+
+    P95Levels levels;
+    levels.ktol = ktol;
+    std::vector<double> sum(points, 0.0);
+    std::vector<double>& mean = levels.mean;
+    std::vector<double> sumsq(points, 0.0);
+    mean.resize(points);
+    levels.level.resize(points);
 
     // Row by row, so every index still adds its spectra in list order.
     for (std::int32_t s = 0; s < files; ++s) {
@@ -58,8 +62,10 @@ void compute_p95_50(const SpectrumSet& set, std::int32_t distribution, textio::O
         const double sd = std::sqrt(sumsq[p] / (files - 1));
         double level = mean[p] + ktol * sd;
         if (lognormal) level = std::pow(10.0, level);
+        levels.level[p] = level;
         textio::print(result, " %12.4g %12.4g \n", set.freq[0][p], level);
     }
+    return levels;
 }
 
 }  // namespace kestov

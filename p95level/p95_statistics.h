@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "srs_set.h"
 #include "textio.h"
@@ -12,8 +13,17 @@ namespace kestov {
 // for n >= 2 spectra.
 double tolerance_factor(std::int32_t n);
 
+// What the result file holds, kept for the stages after it: per index, the
+// mean (of the log10 amplitudes under the lognormal model) and the level.
+struct P95Levels {
+    double ktol = 0.0;
+    std::vector<double> mean;
+    std::vector<double> level;
+};
+
 // Mean plus tolerance factor times the sample standard deviation at every
 // index below max_points, one result line each; needs at least two spectra.
-void compute_p95_50(const SpectrumSet& set, std::int32_t distribution, textio::OutStream& result);
+P95Levels compute_p95_50(textio::OutStream& console, const SpectrumSet& set,
+                         std::int32_t distribution, textio::OutStream& result);
 
 }  // namespace kestov

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "console.h"
 #include "srs_set.h"
 
 namespace kestov {
@@ -31,37 +30,37 @@ textio::InStream data;
 
 char name[max_name_length + 1];
 
-[[noreturn]] void fail_to_open(const char* file_name) {
-    textio::print(console(), "  Failed to open file: %s \n", file_name);
-    textio::print(console(), "\n\n  Press any key to exit. \n");
+[[noreturn]] void fail_to_open(textio::OutStream& console, const char* file_name) {
+    textio::print(console, "  Failed to open file: %s \n", file_name);
+    textio::print(console, "\n\n  Press any key to exit. \n");
     textio::wait_for_key();
     textio::fail_exit();
 }
 
-[[noreturn]] void fail_name_too_long(std::int32_t position) {
-    textio::print(console(),
+[[noreturn]] void fail_name_too_long(textio::OutStream& console, std::int32_t position) {
+    textio::print(console,
                   "  Name %ld in files.in is too long: at most %ld characters are allowed. \n",
                   position, max_name_length);
     textio::fail_exit();
 }
 
-[[noreturn]] void fail_too_many_names() {
-    textio::print(console(),
+[[noreturn]] void fail_too_many_names(textio::OutStream& console) {
+    textio::print(console,
                   "  Too many names in files.in: at most %ld SRS files are allowed. \n",
                   max_spectra);
     textio::fail_exit();
 }
 
-void open_data_file(const char* file_name) {
-    if (!data.open_file(file_name)) fail_to_open(file_name);
+void open_data_file(textio::OutStream& console, const char* file_name) {
+    if (!data.open_file(file_name)) fail_to_open(console, file_name);
 }
 
 // Under the lognormal model the amplitude is replaced in the target itself,
 // so a later read that leaves `a` unassigned sees (and transforms) the
 // logarithm again.
-void take_logarithm(double& a) {
+void take_logarithm(textio::OutStream& console, double& a) {
     if (!(a > 0)) {
-        textio::print(console(), "\n Error: all values must be > 0 \n");
+        textio::print(console, "\n Error: all values must be > 0 \n");
         textio::fail_exit();
     }
     a = std::log10(a);
@@ -69,7 +68,7 @@ void take_logarithm(double& a) {
 
 }  // namespace
 
-void find_common_band(textio::InStream& list) {
+void find_common_band(textio::OutStream& console, textio::InStream& list) {
     spectra.fmin = initial_fmin;
     spectra.fmax = initial_fmax;
     std::int32_t names_read = 0;
@@ -77,10 +76,10 @@ void find_common_band(textio::InStream& list) {
         textio::ListName got = textio::read_list_name(list, name);
         if (got == textio::ListName::end) break;
         ++names_read;
-        if (got == textio::ListName::too_long) fail_name_too_long(names_read);
-        if (names_read > max_spectra) fail_too_many_names();
+        if (got == textio::ListName::too_long) fail_name_too_long(console, names_read);
+        if (names_read > max_spectra) fail_too_many_names(console);
 
-        open_data_file(name);
+        open_data_file(console, name);
         std::int32_t pairs = 0;
         while (pairs < max_pairs_per_file && textio::read_pair(data, target.f, target.a) > 0) {
             if (pairs == 0 && target.f > spectra.fmin) spectra.fmin = target.f;
@@ -92,11 +91,11 @@ void find_common_band(textio::InStream& list) {
         if (target.f < spectra.fmax) spectra.fmax = target.f;
     }
     list.rewind();
-    textio::print(console(), "\n\n  fmin= %10.1lf Hz \n  fmax= %10.1lf Hz  \n\n", spectra.fmin,
+    textio::print(console, "\n\n  fmin= %10.1lf Hz \n  fmax= %10.1lf Hz  \n\n", spectra.fmin,
                   spectra.fmax);
 }
 
-void load_spectra(textio::InStream& list, std::int32_t distribution) {
+void load_spectra(textio::OutStream& console, textio::InStream& list, std::int32_t distribution) {
     const bool lognormal = distribution == lognormal_distribution;
     const double fmin = spectra.fmin;
     const double fmax = spectra.fmax;
@@ -104,12 +103,12 @@ void load_spectra(textio::InStream& list, std::int32_t distribution) {
     // The bound on s only guards the tables: the first pass has already
     // refused a longer list.
     while (s < max_spectra && textio::read_list_name(list, name) == textio::ListName::name) {
-        open_data_file(name);
+        open_data_file(console, name);
         double* freq = spectra.freq[s];
         double* amp = spectra.amp[s];
         std::int32_t n = 0;
         while (n < max_points_per_spectrum && textio::read_pair(data, target.f, target.a) > 0) {
-            if (lognormal) take_logarithm(target.a);
+            if (lognormal) take_logarithm(console, target.a);
             if (fmin <= target.f && target.f <= fmax) {
                 freq[n] = target.f;
                 amp[n] = target.a;
