@@ -1,9 +1,8 @@
-// The fixed names of KESTOV's list, report and result files.
+// The fixed names of KESTOV's report and result files.
 #pragma once
 
 namespace kestov {
 
-constexpr char list_file_name[] = "files.in";
 constexpr char report_file_name[] = "file_check.txt";
 constexpr char result_file_name[] = "KESTOV.txt";
 

@@ -4,7 +4,7 @@ namespace kestov {
 
 void write_file_status(textio::OutStream& console, textio::InStream& list,
                        textio::OutStream& report, const SpectrumSet& set) {
-    char name[max_name_length + 1];
+    textio::FileName name;
     textio::print(report, "\n  Filename     f1(Hz)      df(Hz)   number of points \n\n");
     textio::print(console, "\n  Filename         df(Hz)   number of points \n\n");
     for (std::int32_t s = 0; s < set.nfiles; ++s) {

@@ -55,12 +55,6 @@ void write_banner(textio::OutStream& out) {
     textio::print(out, "\n\n   Press any key to continue.\n\n");
 }
 
-void open_list(textio::OutStream& console, textio::InStream& list) {
-    if (list.open_file(list_file_name)) return;
-    textio::print(console, " Failed to open file: %s \n", list_file_name);
-    textio::fail_exit();
-}
-
 void create_output(textio::OutStream& console, textio::OutStream& stream, const char* file_name) {
     if (stream.create(file_name)) return;
     textio::print(console, " Failed to create file: %s \n", file_name);
@@ -105,18 +99,18 @@ textio::OutStream result;
 int main(int argc, char** argv) {
     using namespace kestov;
     const textio::CommandLine options = textio::parse_command_line(argc, argv, program_info);
-    (void)options;
     console.open_console();
     write_banner(console);
     textio::wait_for_key();
 
-    open_list(console, list);
+    if (!textio::open_list(console, list)) textio::fail_exit();
     create_output(console, report, report_file_name);
     create_output(console, result, result_file_name);
     const std::int32_t distribution = ask_distribution(console);
 
-    find_common_band(console, list);
-    load_spectra(console, list, distribution);
+    const std::int32_t threads = textio::worker_threads(options, max_spectra);
+    find_common_band(console, list, threads);
+    load_spectra(console, distribution, threads);
     require_two_spectra(console);
 
     list.rewind();

@@ -1,6 +1,8 @@
 #include "srs_loading.h"
 
+#include <atomic>
 #include <cmath>
+#include <memory>
 
 #include "srs_set.h"
 
@@ -16,115 +18,220 @@ constexpr double initial_fmax = 1e99;
 // The synchronization tolerance, as a share of the first spectrum's spacing.
 constexpr double tolerance_per_spacing = 0.2;
 
-// One pair of reader targets for every read of both passes: a read that does
-// not reach a target leaves it with the value of an earlier read, from this
-// file, an earlier file or the first pass.
-struct ReaderTargets {
-    double f;
-    double a;
+// One slot more than there are table rows, so that a name past the limit
+// is seen and refused.
+textio::FileName names[max_spectra + 1];
+textio::NameList list_names;
+
+// One stream per loading thread, kept for both passes so that each buffer is
+// allocated once.
+std::unique_ptr<textio::InStream[]> readers;
+std::int32_t reader_count = 0;
+
+void provide_readers(std::int32_t threads) {
+    if (reader_count >= threads) return;
+    readers = std::make_unique<textio::InStream[]>(threads);
+    reader_count = threads;
+}
+
+// Every read of both passes goes to one pair of reader targets, whose
+// values carry from one read, one file and one pass to the next. A file is
+// read on its own thread without knowing what the files before it left in
+// the targets; what it reads, and what it leaves for the next file, is
+// recorded instead and joined in list order afterwards.
+
+struct BandScan {
+    bool opened;
+    bool has_pair;
+    double first_f;
+    double last_f;
+    bool assigns_a;  // some read set a
+    double last_a;
 };
-ReaderTargets target;
+BandScan band_scans[max_spectra];
 
-// One data stream for every file, so its buffer is allocated once.
-textio::InStream data;
+BandScan scan_band(textio::InStream& data, const char* name) {
+    BandScan scan{};
+    scan.opened = data.open_file(name);
+    if (!scan.opened) return scan;
+    double f = 0.0;
+    double a = 0.0;
+    int got = 0;
+    for (std::int32_t pairs = 0; pairs < max_pairs_per_file && (got = textio::read_pair(data, f, a)) > 0;
+         ++pairs) {
+        if (pairs == 0) scan.first_f = f;
+        scan.has_pair = true;
+        scan.last_f = f;
+        if (got == 2) {
+            scan.assigns_a = true;
+            scan.last_a = a;
+        }
+    }
+    data.close();
+    return scan;
+}
 
-char name[max_name_length + 1];
+enum class RowFailure { none, cannot_open, not_positive };
+
+struct RowLoad {
+    RowFailure failure;
+    // The file's first read gave f alone, so its first pair takes the a of
+    // the files before it: the row is loaded again once that a is known.
+    bool needs_carried_a;
+    bool assigns_a;
+    double last_a;  // the target a as the file leaves it
+    std::int32_t count;
+    double span;  // last kept frequency minus the first
+};
+RowLoad row_loads[max_spectra];
+
+struct Band {
+    double fmin;
+    double fmax;
+    bool lognormal;
+};
+
+// Reads spectrum s into its table row. `carried_a` holds the target a that
+// the files before it left, when it is known.
+RowLoad load_row(textio::InStream& data, std::int32_t s, const Band& band, bool a_known,
+                 double carried_a) {
+    RowLoad load{};
+    if (!data.open_file(names[s])) {
+        load.failure = RowFailure::cannot_open;
+        return load;
+    }
+    double* freq = spectra.freq[s];
+    double* amp = spectra.amp[s];
+    double f = 0.0;
+    double a = carried_a;
+    int got = 0;
+    while (load.count < max_points_per_spectrum && (got = textio::read_pair(data, f, a)) > 0) {
+        if (got == 1 && !a_known) {
+            load.needs_carried_a = true;
+            break;
+        }
+        a_known = true;
+        // The logarithm replaces the target itself: a later read that leaves
+        // a unassigned transforms it again.
+        if (band.lognormal) {
+            if (!(a > 0)) {
+                load.failure = RowFailure::not_positive;
+                break;
+            }
+            a = std::log10(a);
+        }
+        if (band.fmin <= f && f <= band.fmax) {
+            freq[load.count] = f;
+            amp[load.count] = a;
+            ++load.count;
+            load.span = f - freq[0];
+        }
+    }
+    data.close();
+    load.assigns_a = a_known;
+    load.last_a = a;
+    return load;
+}
+
+// Runs `load(s, data)` for the spectra [0, files) on `threads` threads and
+// returns the first s, in list order, for which it reported a failure, or
+// `files`. Files after a known failure are not started.
+template <class Load>
+std::int32_t load_in_parallel(std::int32_t threads, std::int32_t files, Load load) {
+    provide_readers(threads);
+    std::atomic<std::int32_t> first_failure{files};
+    textio::for_each_item(threads, files, [&](std::int32_t s, std::int32_t worker) {
+        if (s > first_failure.load()) return;
+        if (!load(s, readers[worker])) return;
+        for (std::int32_t seen = first_failure.load(); s < seen;)
+            if (first_failure.compare_exchange_weak(seen, s)) break;
+    });
+    return first_failure.load();
+}
 
 [[noreturn]] void fail_to_open(textio::OutStream& console, const char* file_name) {
-    textio::print(console, "  Failed to open file: %s \n", file_name);
-    textio::print(console, "\n\n  Press any key to exit. \n");
-    textio::wait_for_key();
+    textio::report_cannot_open(console, file_name);
     textio::fail_exit();
 }
 
-[[noreturn]] void fail_name_too_long(textio::OutStream& console, std::int32_t position) {
-    textio::print(console,
-                  "  Name %ld in files.in is too long: at most %ld characters are allowed. \n",
-                  position, max_name_length);
+[[noreturn]] void fail_not_positive(textio::OutStream& console) {
+    textio::print(console, "\n Error: all values must be > 0 \n");
     textio::fail_exit();
-}
-
-[[noreturn]] void fail_too_many_names(textio::OutStream& console) {
-    textio::print(console,
-                  "  Too many names in files.in: at most %ld SRS files are allowed. \n",
-                  max_spectra);
-    textio::fail_exit();
-}
-
-void open_data_file(textio::OutStream& console, const char* file_name) {
-    if (!data.open_file(file_name)) fail_to_open(console, file_name);
-}
-
-// Under the lognormal model the amplitude is replaced in the target itself,
-// so a later read that leaves `a` unassigned sees (and transforms) the
-// logarithm again.
-void take_logarithm(textio::OutStream& console, double& a) {
-    if (!(a > 0)) {
-        textio::print(console, "\n Error: all values must be > 0 \n");
-        textio::fail_exit();
-    }
-    a = std::log10(a);
 }
 
 }  // namespace
 
-void find_common_band(textio::OutStream& console, textio::InStream& list) {
+void find_common_band(textio::OutStream& console, textio::InStream& list, std::int32_t threads) {
+    list_names = textio::read_list_names(list, names, max_spectra + 1);
+    const std::int32_t files = list_names.count < max_spectra ? list_names.count : max_spectra;
+
+    const std::int32_t first_failure = load_in_parallel(
+        threads, files,
+        [](std::int32_t s, textio::InStream& data) {
+            band_scans[s] = scan_band(data, names[s]);
+            return !band_scans[s].opened;
+        });
+
     spectra.fmin = initial_fmin;
     spectra.fmax = initial_fmax;
-    std::int32_t names_read = 0;
-    for (;;) {
-        textio::ListName got = textio::read_list_name(list, name);
-        if (got == textio::ListName::end) break;
-        ++names_read;
-        if (got == textio::ListName::too_long) fail_name_too_long(console, names_read);
-        if (names_read > max_spectra) fail_too_many_names(console);
-
-        open_data_file(console, name);
-        std::int32_t pairs = 0;
-        while (pairs < max_pairs_per_file && textio::read_pair(data, target.f, target.a) > 0) {
-            if (pairs == 0 && target.f > spectra.fmin) spectra.fmin = target.f;
-            ++pairs;
+    double f = 0.0;
+    for (std::int32_t s = 0; s < files; ++s) {
+        if (s == first_failure) fail_to_open(console, names[s]);
+        const BandScan& scan = band_scans[s];
+        if (scan.has_pair) {
+            if (scan.first_f > spectra.fmin) spectra.fmin = scan.first_f;
+            f = scan.last_f;
         }
-        data.close();
         // f is this file's last frequency, or an earlier file's when this
         // one gave no pair.
-        if (target.f < spectra.fmax) spectra.fmax = target.f;
+        if (f < spectra.fmax) spectra.fmax = f;
+    }
+    if (list_names.too_long_at > 0) {
+        textio::report_name_too_long(console, list_names.too_long_at);
+        textio::fail_exit();
+    }
+    if (list_names.count > max_spectra) {
+        textio::print(console,
+                      "  Too many names in files.in: at most %ld SRS files are allowed. \n",
+                      max_spectra);
+        textio::fail_exit();
     }
     list.rewind();
     textio::print(console, "\n\n  fmin= %10.1lf Hz \n  fmax= %10.1lf Hz  \n\n", spectra.fmin,
                   spectra.fmax);
 }
 
-void load_spectra(textio::OutStream& console, textio::InStream& list, std::int32_t distribution) {
-    const bool lognormal = distribution == lognormal_distribution;
-    const double fmin = spectra.fmin;
-    const double fmax = spectra.fmax;
-    std::int32_t s = 0;
-    // The bound on s only guards the tables: the first pass has already
-    // refused a longer list.
-    while (s < max_spectra && textio::read_list_name(list, name) == textio::ListName::name) {
-        open_data_file(console, name);
-        double* freq = spectra.freq[s];
-        double* amp = spectra.amp[s];
-        std::int32_t n = 0;
-        while (n < max_points_per_spectrum && textio::read_pair(data, target.f, target.a) > 0) {
-            if (lognormal) take_logarithm(console, target.a);
-            if (fmin <= target.f && target.f <= fmax) {
-                freq[n] = target.f;
-                amp[n] = target.a;
-                ++n;
-                spectra.df[s] = target.f - freq[0];
-            }
-        }
+void load_spectra(textio::OutStream& console, std::int32_t distribution, std::int32_t threads) {
+    const std::int32_t files = list_names.count;
+    const Band band{spectra.fmin, spectra.fmax, distribution == lognormal_distribution};
+
+    // Files past the first failure are left unread; the loop below ends the
+    // run before it reaches them.
+    load_in_parallel(threads, files, [&band](std::int32_t s, textio::InStream& data) {
+        row_loads[s] = load_row(data, s, band, false, 0.0);
+        return row_loads[s].failure != RowFailure::none;
+    });
+
+    // The first pass leaves in a the last amplitude it read.
+    double a = 0.0;
+    for (std::int32_t s = 0; s < files; ++s)
+        if (band_scans[s].assigns_a) a = band_scans[s].last_a;
+
+    for (std::int32_t s = 0; s < files; ++s) {
+        RowLoad load = row_loads[s];
+        if (load.needs_carried_a) load = load_row(readers[0], s, band, true, a);
+        if (load.failure == RowFailure::cannot_open) fail_to_open(console, names[s]);
+        if (load.failure == RowFailure::not_positive) fail_not_positive(console);
+        if (load.assigns_a) a = load.last_a;
+
+        const std::int32_t n = load.count;
         spectra.count[s] = n;
         // No kept point leaves the span at 0, and 0 / 0 is NaN on purpose.
-        spectra.df[s] = spectra.df[s] / static_cast<double>(n);
+        spectra.df[s] = load.span / static_cast<double>(n);
         if (n > spectra.max_points) spectra.max_points = n;
-        data.close();
-        ++s;
     }
     spectra.tol = tolerance_per_spacing * spectra.df[0];
-    spectra.nfiles = s;
+    spectra.nfiles = files;
 }
 
 }  // namespace kestov

@@ -8,7 +8,6 @@ namespace kestov {
 
 constexpr std::int32_t max_spectra = 500;
 constexpr std::int32_t max_points_per_spectrum = 10000;
-constexpr std::int32_t max_name_length = 259;
 
 // The distribution answer that selects the lognormal model; every other
 // answer means the normal model.

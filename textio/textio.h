@@ -6,8 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
+#include <thread>
+#include <vector>
 
 namespace textio {
 
@@ -225,5 +231,51 @@ void wait_for_key();
 // either the old or the new file, never a partial one. On failure the source
 // file is removed and false is returned.
 bool replace_file(const char* source, const char* target);
+
+// ---------------------------------------------------------------------------
+// The list of data files
+
+extern const char* const list_file_name;  // "files.in"
+constexpr std::int32_t max_name_length = 259;
+using FileName = char[max_name_length + 1];
+
+// Opens "files.in"; on failure prints its message and returns false.
+bool open_list(OutStream& console, InStream& list);
+
+// Names read from the list: the first `count` fit; too_long_at is the
+// position (from 1) of a name that did not fit, 0 when none did.
+struct NameList {
+    std::int32_t count = 0;
+    std::int32_t too_long_at = 0;
+};
+
+// Reads names until the end of the list, a name too long or `capacity`
+// names, whichever comes first.
+NameList read_list_names(InStream& list, FileName* names, std::int32_t capacity);
+
+// The messages of a data file that cannot be opened (with the key wait) and
+// of a name too long; the caller ends the run.
+void report_cannot_open(OutStream& console, const char* name);
+void report_name_too_long(OutStream& console, std::int32_t position);
+
+// ---------------------------------------------------------------------------
+// Work on several threads
+
+// Calls work(item, worker) once for every item in [0, items), on `threads`
+// threads: the calling one (worker 0) and up to threads - 1 started here
+// (never more threads than items), which have ended when this returns. Items are taken in increasing order, so a
+// caller that stops early can tell which items were never started.
+template <class Work>
+void for_each_item(std::int32_t threads, std::int32_t items, Work&& work) {
+    std::atomic<std::int32_t> next{0};
+    auto run = [&](std::int32_t worker) {
+        for (std::int32_t item = next++; item < items; item = next++) work(item, worker);
+    };
+    std::vector<std::thread> started;
+    for (std::int32_t worker = 1; worker < threads && worker < items; ++worker)
+        started.emplace_back(run, worker);
+    run(0);
+    for (std::thread& thread : started) thread.join();
+}
 
 }  // namespace textio

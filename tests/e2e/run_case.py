@@ -14,7 +14,11 @@ unless expected/ names them) and the expected output files: a stray or
 missing file fails the case.
 
 If the case folder has make_input.py, it is run with the scratch folder as its
-argument before the program starts (for inputs too large to commit).
+argument before the program starts (for inputs too large to commit). An
+optional file `args` holds program arguments, one per line.
+
+With --thread-counts, the case runs once as it stands and once more with
+"--threads N" for each N given: every run must give the same bytes.
 
 The program is started in a new session, so it has no controlling terminal
 and its key waits return at once, also when ctest runs from a terminal.
@@ -60,6 +64,8 @@ def main():
     parser.add_argument("--crlf", action="store_true",
                         help="the program writes CR LF line ends (Windows)")
     parser.add_argument("--timeout", type=float, default=120)
+    parser.add_argument("--thread-counts", default="",
+                        help="comma-separated thread counts to run the case with as well")
     args = parser.parse_args()
 
     case = args.case
@@ -71,6 +77,26 @@ def main():
         want_stdout = want_stdout.replace(b"\n", b"\r\n")
         expected = {k: v.replace(b"\n", b"\r\n") for k, v in expected.items()}
 
+    case_args = []
+    args_path = os.path.join(case, "args")
+    if os.path.exists(args_path):
+        with open(args_path) as f:
+            case_args = [line.rstrip("\n") for line in f if line.strip()]
+    variants = [case_args]
+    for count in filter(None, args.thread_counts.split(",")):
+        variants.append(case_args + ["--threads", count])
+
+    ok = True
+    for program_args in variants:
+        label = " ".join(program_args) or "no arguments"
+        if not run_once(args, case, program_args, want_stdout, want_status, expected):
+            ok = False
+            print(f"=== the run above had {label}")
+    print("case", os.path.basename(case.rstrip("/")), "passed" if ok else "FAILED")
+    return 0 if ok else 1
+
+
+def run_once(args, case, program_args, want_stdout, want_status, expected):
     stdin_path = os.path.join(case, "stdin")
     ok = True
     with tempfile.TemporaryDirectory(prefix="e2e-") as scratch:
@@ -82,7 +108,7 @@ def main():
             subprocess.run([sys.executable, maker, scratch], check=True)
         before = snapshot(scratch)
 
-        command = shlex.split(args.emulator) + [os.path.abspath(args.program)]
+        command = shlex.split(args.emulator) + [os.path.abspath(args.program)] + program_args
         stdin = open(stdin_path, "rb") if os.path.exists(stdin_path) else subprocess.DEVNULL
         try:
             result = subprocess.run(command, cwd=scratch, stdin=stdin,
@@ -117,8 +143,7 @@ def main():
             elif before[name] != got:
                 ok = False
                 print(f"--- {name}: input file changed")
-    print("case", os.path.basename(case.rstrip("/")), "passed" if ok else "FAILED")
-    return 0 if ok else 1
+    return ok
 
 
 if __name__ == "__main__":
