@@ -11,9 +11,11 @@ extern const char* const composite_file_name;
 
 // Writes comp[0 .. length) with times k * dt to a temporary file beside
 // "composite.out" and puts it in its place in one step, so the file always
-// holds a whole composite, also after an interrupted run. Ends the run with
-// a message naming the file when it cannot be written.
-void write_composite_file(textio::OutStream& console, const double* comp, std::int32_t length,
-                          double dt);
+// holds a whole composite, also after an interrupted run; false when it
+// cannot be written.
+bool write_composite_file(const double* comp, std::int32_t length, double dt);
+
+// The message of a composite that could not be written; ends the run.
+[[noreturn]] void fail_composite_write(textio::OutStream& console);
 
 }  // namespace morvill

@@ -7,10 +7,6 @@ namespace morvill {
 
 namespace {
 
-// A block of the composite per trial: the group's blocks stay in the second
-// level cache while the histories' windows for the block stream past them.
-constexpr std::int32_t block_samples = 1024;
-
 // Histories added in one pass over a block, so the partial sums stay in
 // registers: the order of the additions per sample is unchanged.
 constexpr std::int32_t fused_histories = 8;
@@ -56,18 +52,12 @@ std::int32_t covered_samples(const HistorySet& histories, std::int32_t i, std::i
     return std::min(histories.nmax, in_row - shift);
 }
 
-struct GroupTables {
-    std::int32_t covered[group_trials][table_rows];
-    std::int32_t active[group_trials][table_rows];  // histories reaching the block, in order
-    std::int32_t active_count[group_trials];
-    double block[group_trials][block_samples];
-};
-GroupTables group;
 
 // Adds trial g's active histories active[first .. first+count) to its block
 // [k0, k0 + length). Where all of them reach, one fused pass; past the end
 // of the shortest, one pass per history, still in history order.
-void add_histories(const HistorySet& histories, const TrialDraws& draws, std::int32_t g,
+void add_histories(GroupTables& group, const HistorySet& histories, const TrialDraws& draws,
+                   std::int32_t g,
                    std::int32_t first, std::int32_t count, std::int32_t k0,
                    std::int32_t length) {
     double* comp = group.block[g];
@@ -108,7 +98,7 @@ using QuadIndex = std::int64_t __attribute__((vector_size(4 * sizeof(double))));
 static_assert(group_trials % quad == 0, "a group fills whole vectors of trials");
 
 MORVILL_VECTOR_CLONES
-void add_squares(std::int32_t count, std::int32_t length, double* sumsq) {
+void add_squares(const GroupTables& group, std::int32_t count, std::int32_t length, double* sumsq) {
     const std::int32_t vector_length = length - length % quad;
     for (std::int32_t g0 = 0; g0 < count; g0 += quad) {
         // Lanes past `count` run on stale blocks and are never stored.
@@ -146,7 +136,8 @@ void add_squares(std::int32_t count, std::int32_t length, double* sumsq) {
     }
 }
 
-void find_active_histories(std::int32_t nfiles, std::int32_t count, std::int32_t k0) {
+void find_active_histories(GroupTables& group, std::int32_t nfiles, std::int32_t count,
+                           std::int32_t k0) {
     for (std::int32_t g = 0; g < count; ++g) {
         std::int32_t n = 0;
         for (std::int32_t i = 0; i < nfiles; ++i)
@@ -173,7 +164,7 @@ double trial_composite(const HistorySet& histories, const TrialDraws& draws, dou
 }
 
 void group_sums_of_squares(const HistorySet& histories, const TrialDraws* trials,
-                           std::int32_t count, double* sumsq) {
+                           std::int32_t count, double* sumsq, GroupTables& group) {
     const std::int32_t length = histories.nmax;
     for (std::int32_t g = 0; g < count; ++g) {
         for (std::int32_t i = 0; i < histories.nfiles; ++i)
@@ -183,7 +174,7 @@ void group_sums_of_squares(const HistorySet& histories, const TrialDraws* trials
 
     for (std::int32_t k0 = 0; k0 < length; k0 += block_samples) {
         std::int32_t block_length = std::min(block_samples, length - k0);
-        find_active_histories(histories.nfiles, count, k0);
+        find_active_histories(group, histories.nfiles, count, k0);
         std::int32_t most_active = 0;
         for (std::int32_t g = 0; g < count; ++g) {
             std::fill(group.block[g], group.block[g] + block_length, 0.0);
@@ -196,12 +187,12 @@ void group_sums_of_squares(const HistorySet& histories, const TrialDraws* trials
             for (std::int32_t g = 0; g < count; ++g) {
                 std::int32_t left = group.active_count[g] - first;
                 if (left > 0)
-                    add_histories(histories, trials[g], g, first,
+                    add_histories(group, histories, trials[g], g, first,
                                   std::min(left, fused_histories), k0, block_length);
             }
         }
 
-        add_squares(count, block_length, sumsq);
+        add_squares(group, count, block_length, sumsq);
     }
 }
 

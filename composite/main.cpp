@@ -80,12 +80,12 @@ double derive_dt(textio::OutStream& console) {
 
 int main(int argc, char** argv) {
     const textio::CommandLine options = textio::parse_command_line(argc, argv, program_info);
-    (void)options;
     textio::OutStream console;
     console.open_console();
     write_banner(console);
 
-    morvill::load_histories(console, histories);
+    morvill::load_histories(console, histories,
+                            textio::worker_threads(options, morvill::table_rows));
     double dt = derive_dt(console);
 
     textio::InStream answers;
@@ -101,7 +101,10 @@ int main(int argc, char** argv) {
     textio::print(console, "\n 1=yes 2=no \n");
     textio::read_answer(answers, inversion);
 
-    morvill::search_composite(console, histories, dt, max_shift, trials, inversion);
+    const std::int32_t threads = morvill::search_threads(options, histories, trials);
+    const morvill::SearchOutcome outcome =
+        morvill::search_composite(console, histories, dt, max_shift, trials, inversion, threads);
+    (void)outcome;
 
     textio::print(console, "\n The output time history is: %s \n", morvill::composite_file_name);
     textio::print(console, "\n\n Calculation complete. \n Press any key to exit.");

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "composite_file.h"
 #include "composite_sums.h"
 #include "rand15.h"
-#include "trial_draws.h"
+#include "search_progress.h"
 
 namespace morvill {
 
@@ -14,9 +19,25 @@ namespace {
 
 constexpr std::int32_t largest_shift = 2147483647;
 
-TrialDraws group_draws[group_trials];
-double group_sumsq[group_trials];
+// Groups drawn ahead per worker, so that every worker finds a group ready
+// while the main thread takes results and writes improvements.
+constexpr std::int32_t slots_per_worker = 4;
+
+// Below this many sample additions a whole search takes about a millisecond
+// on one thread; starting threads would cost more than they bring.
+constexpr double threaded_work_threshold = 4e6;
+
+// The composite of the best trial so far, as written.
 double comp[row_samples];
+
+// One group of consecutive trials: its draws, and once evaluated, its sums
+// of squares.
+struct GroupSlot {
+    std::int32_t first;
+    std::int32_t count;
+    TrialDraws draws[group_trials];
+    double sumsq[group_trials];
+};
 
 // A shift that the rows cannot honour (negative, or beyond any count of
 // samples) is refused before the first trial.
@@ -41,47 +62,184 @@ void report_improvement(textio::OutStream& console, std::int32_t t, double rms,
         textio::print(console, " %4.1f  %ld \n", draws.sign[i], draws.shift[i]);
 }
 
+// What the main thread carries from group to group, in trial order.
+struct SearchState {
+    textio::OutStream& console;
+    const HistorySet& histories;
+    double dt;
+    double best_rms;
+    SearchOutcome& outcome;
+    SearchProgress progress;
+};
+
+void draw_group(std::uint32_t& rand_state, const DrawRule& rule, std::int32_t group,
+                std::int32_t trials, GroupSlot& slot) {
+    slot.first = group * group_trials;
+    slot.count = std::min(group_trials, trials - slot.first);
+    for (std::int32_t g = 0; g < slot.count; ++g)
+        draw_trial(rand_state, slot.first + g, rule, slot.draws[g]);
+}
+
+// Takes a group's results in trial order: reports, builds and writes every
+// improvement. False when a composite could not be written.
+bool take_group(SearchState& state, const GroupSlot& slot) {
+    const double length = state.histories.nmax;
+    for (std::int32_t g = 0; g < slot.count; ++g) {
+        double rms = std::sqrt(slot.sumsq[g] / length);
+        if (!(rms > state.best_rms)) continue;
+        state.best_rms = rms;
+        state.progress.clear();
+        report_improvement(state.console, slot.first + g, rms, slot.draws[g],
+                           state.histories.nfiles);
+        trial_composite(state.histories, slot.draws[g], comp);
+        if (!write_composite_file(comp, state.histories.nmax, state.dt)) return false;
+        state.outcome.improvements.push_back({slot.first + g, rms});
+        state.outcome.best_draws = slot.draws[g];
+        state.outcome.best_composite = comp;
+    }
+    state.progress.update(slot.first + slot.count, state.best_rms);
+    return true;
+}
+
+bool search_on_this_thread(SearchState& state, const DrawRule& rule, std::int32_t trials,
+                           std::int32_t groups) {
+    auto slot = std::make_unique<GroupSlot>();
+    auto scratch = std::make_unique<GroupTables>();
+    std::uint32_t rand_state = rand15_start_state;
+    for (std::int32_t group = 0; group < groups; ++group) {
+        draw_group(rand_state, rule, group, trials, *slot);
+        group_sums_of_squares(state.histories, slot->draws, slot->count, slot->sumsq, *scratch);
+        if (!take_group(state, *slot)) return false;
+    }
+    return true;
+}
+
+// The main thread draws groups in trial order into a ring of slots; workers
+// evaluate them in any order, each with its own scratch tables; the main
+// thread takes the results in trial order again. Every trial's draws and
+// sum of squares are thus those of the one-thread search.
+class GroupPipeline {
+public:
+    GroupPipeline(const HistorySet& histories, std::int32_t workers)
+        : histories_(histories), slots_(static_cast<std::size_t>(workers) * slots_per_worker),
+          evaluated_(slots_.size(), false) {
+        for (std::int32_t w = 0; w < workers; ++w) threads_.emplace_back([this] { work(); });
+    }
+    ~GroupPipeline() { stop(); }
+
+    std::int32_t capacity() const { return static_cast<std::int32_t>(slots_.size()); }
+    GroupSlot& slot_of(std::int32_t group) { return slots_[group % slots_.size()]; }
+
+    // The slot of `group` has been drawn: hand it to the workers.
+    void publish(std::int32_t group) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            drawn_ = group + 1;
+        }
+        work_ready_.notify_one();
+    }
+
+    // Waits until `group` is evaluated; its slot may be drawn again after.
+    void wait_for(std::int32_t group) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        std::size_t index = group % slots_.size();
+        group_done_.wait(lock, [&] { return evaluated_[index]; });
+        evaluated_[index] = false;
+    }
+
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        work_ready_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+        threads_.clear();
+    }
+
+private:
+    void work() {
+        auto scratch = std::make_unique<GroupTables>();
+        for (;;) {
+            std::int32_t group;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                work_ready_.wait(lock, [&] { return stopping_ || claimed_ < drawn_; });
+                if (stopping_) return;
+                group = claimed_++;
+            }
+            GroupSlot& slot = slot_of(group);
+            group_sums_of_squares(histories_, slot.draws, slot.count, slot.sumsq, *scratch);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                evaluated_[group % slots_.size()] = true;
+            }
+            group_done_.notify_one();
+        }
+    }
+
+    const HistorySet& histories_;
+    std::vector<GroupSlot> slots_;
+    std::vector<bool> evaluated_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable work_ready_;
+    std::condition_variable group_done_;
+    std::int32_t drawn_ = 0;
+    std::int32_t claimed_ = 0;
+    bool stopping_ = false;
+};
+
+bool search_on_workers(SearchState& state, const DrawRule& rule, std::int32_t trials,
+                       std::int32_t groups, std::int32_t workers) {
+    GroupPipeline pipeline(state.histories, workers);
+    std::uint32_t rand_state = rand15_start_state;
+    std::int32_t drawn = 0;
+    for (std::int32_t taken = 0; taken < groups; ++taken) {
+        for (; drawn < groups && drawn - taken < pipeline.capacity(); ++drawn) {
+            draw_group(rand_state, rule, drawn, trials, pipeline.slot_of(drawn));
+            pipeline.publish(drawn);
+        }
+        pipeline.wait_for(taken);
+        if (!take_group(state, pipeline.slot_of(taken))) {
+            pipeline.stop();
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+std::int32_t search_threads(const textio::CommandLine& options, const HistorySet& histories,
+                            std::int32_t trials) {
+    const std::int32_t groups = trials > 0 ? (trials - 1) / group_trials + 1 : 1;
+    if (options.threads == 0) {
+        double work = static_cast<double>(trials) * histories.nfiles * histories.nmax;
+        if (work < threaded_work_threshold) return 1;
+    }
+    return textio::worker_threads(options, groups);
+}
 
 SearchOutcome search_composite(textio::OutStream& console, const HistorySet& histories,
                                double dt, double max_shift, std::int32_t trials,
-                               std::int32_t inversion) {
+                               std::int32_t inversion, std::int32_t threads) {
     SearchOutcome outcome;
     double scale = max_shift / dt;
     // Without histories every RMS is 0 / 0 and nothing is ever drawn.
     if (histories.nfiles == 0 || histories.nmax == 0) return outcome;
     check_shift_range(console, max_shift, scale);
     outcome.largest_draw_shift = static_cast<std::int32_t>(std::trunc(rand15_max * scale / 32767.0));
-    outcome.trials_run = trials > 0 ? trials : 0;
+    if (trials <= 0) return outcome;
+    outcome.trials_run = trials;
 
     const DrawRule rule = make_draw_rule(histories.nfiles, scale, trials, inversion);
-    const double length = histories.nmax;
-    std::uint32_t rand_state = rand15_start_state;
-    double best_rms = 0.0;
-
-    // Every trial's draws are known before its composite is needed, so the
-    // trials are drawn and evaluated a group at a time; improvements are
-    // then taken in trial order, and an improving composite is built again
-    // on its own to be written.
-    for (std::int32_t first = 0; first < trials;) {
-        std::int32_t count = std::min(group_trials, trials - first);
-        for (std::int32_t g = 0; g < count; ++g)
-            draw_trial(rand_state, first + g, rule, group_draws[g]);
-        group_sums_of_squares(histories, group_draws, count, group_sumsq);
-
-        for (std::int32_t g = 0; g < count; ++g) {
-            double rms = std::sqrt(group_sumsq[g] / length);
-            if (!(rms > best_rms)) continue;
-            best_rms = rms;
-            report_improvement(console, first + g, rms, group_draws[g], histories.nfiles);
-            trial_composite(histories, group_draws[g], comp);
-            write_composite_file(console, comp, histories.nmax, dt);
-            outcome.improvements.push_back({first + g, rms});
-            outcome.best_draws = group_draws[g];
-            outcome.best_composite = comp;
-        }
-        first += count;
-    }
+    const std::int32_t groups = (trials - 1) / group_trials + 1;
+    SearchState state{console, histories, dt, 0.0, outcome, SearchProgress(trials)};
+    const bool written = threads <= 1 ? search_on_this_thread(state, rule, trials, groups)
+                                      : search_on_workers(state, rule, trials, groups, threads);
+    state.progress.clear();
+    if (!written) fail_composite_write(console);
     return outcome;
 }
 

@@ -4,10 +4,12 @@
 #include <io.h>
 #define textio_isatty _isatty
 #define textio_fileno _fileno
+#define textio_close ::_close
 #else
 #include <unistd.h>
 #define textio_isatty isatty
 #define textio_fileno fileno
+#define textio_close ::close
 #endif
 
 namespace textio {
@@ -28,6 +30,22 @@ bool OutStream::create(const char* name) {
     return true;
 }
 
+bool OutStream::adopt_temporary(int descriptor) {
+    close();
+#ifdef _WIN32
+    file_ = _fdopen(descriptor, "w");
+#else
+    file_ = fdopen(descriptor, "w");
+#endif
+    if (!file_) {
+        textio_close(descriptor);
+        return false;
+    }
+    temporary_ = true;
+    std::setvbuf(file_, nullptr, _IOFBF, file_buffer_size);
+    return true;
+}
+
 void OutStream::open_console() {
     file_ = stdout;
     console_ = true;
@@ -43,15 +61,34 @@ bool OutStream::close() {
     bool ok = std::ferror(file_) == 0;
     ok = std::fclose(file_) == 0 && ok;
     file_ = nullptr;
+    temporary_ = false;
     return ok;
 }
 
 void OutStream::write(const char* text, std::size_t length) {
+#ifdef _WIN32
+    if (temporary_ && interrupt_requested()) {
+        abandon_temporary_file(file_);
+        file_ = nullptr;
+        return;
+    }
+#endif
     if (file_ && length) std::fwrite(text, 1, length, file_);
 }
 
 void OutStream::end_message() {
     if (flush_each_message_) std::fflush(file_);
+}
+
+}  // namespace textio
+
+namespace textio {
+
+bool standard_error_is_terminal() { return textio_isatty(textio_fileno(stderr)) != 0; }
+
+void write_standard_error(const char* text, std::size_t length) {
+    std::fwrite(text, 1, length, stderr);
+    std::fflush(stderr);
 }
 
 }  // namespace textio

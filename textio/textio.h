@@ -127,6 +127,8 @@ public:
     ~OutStream();
 
     bool create(const char* name);  // create or truncate; false on failure
+    // Takes over a file descriptor that create_temporary_file opened.
+    bool adopt_temporary(int descriptor);
     void open_console();
     bool close();  // false when buffered data could not be written
     bool is_open() const { return file_ != nullptr; }
@@ -138,7 +140,33 @@ private:
     std::FILE* file_ = nullptr;
     bool console_ = false;
     bool flush_each_message_ = false;
+    bool temporary_ = false;
 };
+
+// A file written whole under a temporary name beside its target, then put
+// in its place in one step (see replace_file), so the target always holds a
+// whole file. The name is new for every write ("TARGET.PID-N.tmp") and is
+// created exclusively; while the file exists, an interrupt (Ctrl+C, a
+// termination request, a closed terminal) removes it before the process
+// ends. One temporary file at a time.
+constexpr std::size_t temporary_name_capacity = 300;
+struct TemporaryName {
+    char text[temporary_name_capacity];
+};
+bool create_temporary_file(OutStream& out, const char* target, TemporaryName& name);
+// Closes `out` and puts the file in place of `target`; on any failure the
+// temporary file is removed and false returned.
+bool commit_temporary_file(OutStream& out, const TemporaryName& name, const char* target);
+
+// Windows: a console event asked the process to end; a temporary file being
+// written is given up (abandon_temporary_file) instead of finished.
+bool interrupt_requested();
+void abandon_temporary_file(std::FILE* file);
+
+// Standard error, for what is shown only to a person watching a terminal
+// (a progress line) and never belongs to the console dialogue.
+bool standard_error_is_terminal();
+void write_standard_error(const char* text, std::size_t length);
 
 // One formatter argument: %d/%ld take a 32-bit integer, %e/%f/%lf/%g a
 // double, %s a zero-terminated string.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <cstdio>
 #include <cstring>
 
@@ -102,11 +103,12 @@ int main() {
     double bandwidth = read_bandwidth(bytes_per_trial);
     double bandwidth_rate = bandwidth / bytes_per_trial;  // trials/s if only reading counted
 
+    auto scratch = std::make_unique<morvill::GroupTables>();
     Clock::time_point start = Clock::now();
     for (std::int32_t t = 0; t < fast_trials; t += morvill::group_trials)
         morvill::group_sums_of_squares(histories, draws + t,
                                        std::min(morvill::group_trials, fast_trials - t),
-                                       fast_sumsq + t);
+                                       fast_sumsq + t, *scratch);
     double fast_seconds = seconds_since(start);
 
     bool same = true;

@@ -7,8 +7,13 @@ as the partial file of a write appears, before and after the first
 composite.out exists, and at a few delays after it. Afterwards composite.out
 must be absent (the first write never finished) or hold every one of its
 lines, complete.
+
+Interrupts that can be caught (SIGINT, SIGTERM, SIGHUP), sent while a
+partial file exists, must also leave no partial file behind, and the run
+must end by that signal.
 """
 import argparse
+import glob
 import math
 import os
 import re
@@ -54,25 +59,36 @@ def check_whole(folder, label):
     return len(lines)
 
 
+def partial_files(folder):
+    return glob.glob(os.path.join(folder, "composite.out.*.tmp"))
+
+
+def clean(folder):
+    for path in partial_files(folder) + [os.path.join(folder, "composite.out")]:
+        if os.path.exists(path):
+            os.remove(path)
+
+
+def start(program, folder):
+    with open(os.path.join(folder, "answers"), "rb") as answers:
+        return subprocess.Popen([program, "--threads", "2"], cwd=folder, stdin=answers,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                start_new_session=True)
+
+
 def run_round(program, folder, label, wait_for_file, writes_to_skip, delay_s):
     """Starts a run and kills it: after composite.out exists (if asked),
     at the (writes_to_skip + 1)-th sighting of a partial file, or delay_s
     after the first composite.out. Returns whether a write was cut."""
-    for name in ("composite.out", "composite.out.tmp"):
-        if os.path.exists(os.path.join(folder, name)):
-            os.remove(os.path.join(folder, name))
-    partial = os.path.join(folder, "composite.out.tmp")
+    clean(folder)
     result = os.path.join(folder, "composite.out")
-    with open(os.path.join(folder, "answers"), "rb") as answers:
-        process = subprocess.Popen([program], cwd=folder, stdin=answers,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                   start_new_session=True)
-    start = time.monotonic()
+    process = start(program, folder)
+    start_time = time.monotonic()
     try:
         sightings = 0
         seen_partial = False
         result_seen_at = None
-        while time.monotonic() - start < ROUND_LIMIT_S and process.poll() is None:
+        while time.monotonic() - start_time < ROUND_LIMIT_S and process.poll() is None:
             if result_seen_at is None and os.path.exists(result):
                 result_seen_at = time.monotonic()
             if delay_s is not None:
@@ -81,24 +97,48 @@ def run_round(program, folder, label, wait_for_file, writes_to_skip, delay_s):
                 continue
             if wait_for_file and result_seen_at is None:
                 continue
-            exists = os.path.exists(partial)
+            exists = bool(partial_files(folder))
             if exists and not seen_partial:
                 sightings += 1
                 if sightings > writes_to_skip:
                     break
             seen_partial = exists
         assert process.poll() is None, f"{label}: the run ended before it was killed"
-        assert time.monotonic() - start < ROUND_LIMIT_S, f"{label}: no moment to kill came"
+        assert time.monotonic() - start_time < ROUND_LIMIT_S, f"{label}: no moment to kill came"
         os.kill(process.pid, signal.SIGKILL)
     finally:
         if process.poll() is None:
             process.kill()
         process.wait()
-    cut = os.path.exists(partial)
+    cut = bool(partial_files(folder))
     lines = check_whole(folder, label)
-    print(f"{label}: killed after {time.monotonic() - start:.3f} s, write cut: {cut}, "
+    print(f"{label}: killed after {time.monotonic() - start_time:.3f} s, write cut: {cut}, "
           f"composite.out: {'absent' if lines is None else f'{lines} lines, whole'}")
     return cut
+
+
+def interrupt_round(program, folder, signal_number):
+    """Sends a catchable signal while a write is under way."""
+    clean(folder)
+    process = start(program, folder)
+    start_time = time.monotonic()
+    try:
+        while not partial_files(folder):
+            assert process.poll() is None, "the run ended before a write was seen"
+            assert time.monotonic() - start_time < ROUND_LIMIT_S, "no write came"
+        os.kill(process.pid, signal_number)
+        status = process.wait(timeout=ROUND_LIMIT_S)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+    name = signal.Signals(signal_number).name
+    assert status == -signal_number, f"{name}: exit status {status}, not ended by the signal"
+    left = partial_files(folder)
+    assert not left, f"{name}: partial file left behind: {left}"
+    lines = check_whole(folder, name)
+    print(f"{name} during a write: no partial file left, composite.out: "
+          f"{'absent' if lines is None else f'{lines} lines, whole'}")
 
 
 def main():
@@ -116,6 +156,8 @@ def main():
         for label, wait_for_file, skip, delay in rounds:
             cuts += run_round(program, folder, label, wait_for_file, skip, delay)
         assert cuts >= 2, f"only {cuts} kills fell inside a write: the test proves too little"
+        for signal_number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            interrupt_round(program, folder, signal_number)
     print("interrupted writes left composite.out whole")
     return 0
 

@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "composite_sums.h"
 #include "history_set.h"
@@ -125,6 +126,7 @@ TEST(TrialDraws, SignDrawsComeBeforeShiftsOnlyPastTheThreshold) {
 TEST(GroupedSearch, MatchesThePlainLoopBitForBit) {
     std::mt19937_64 rng(20060310);
     static TrialDraws group[morvill::group_trials];
+    static morvill::GroupTables scratch;
     double sumsq[morvill::group_trials];
     for (int setting = 0; setting < 300; ++setting) {
         std::int32_t nfiles = 1 + static_cast<std::int32_t>(rng() % 39);
@@ -135,7 +137,7 @@ TEST(GroupedSearch, MatchesThePlainLoopBitForBit) {
         std::int32_t count = 1 + static_cast<std::int32_t>(rng() % morvill::group_trials);
         for (std::int32_t g = 0; g < count; ++g) random_draws(rng, nfiles, widest, group[g]);
 
-        morvill::group_sums_of_squares(histories, group, count, sumsq);
+        morvill::group_sums_of_squares(histories, group, count, sumsq, scratch);
         for (std::int32_t g = 0; g < count; ++g) {
             double plain = plain_sum_of_squares(histories, group[g], plain_comp);
             double single = morvill::trial_composite(histories, group[g], fast_comp);
@@ -155,6 +157,7 @@ TEST(GroupedSearch, MatchesThePlainLoopBitForBit) {
 TEST(GroupedSearch, MatchesThePlainLoopAtTheEdges) {
     std::mt19937_64 rng(4242);
     static TrialDraws group[morvill::group_trials];
+    static morvill::GroupTables scratch;
     double sumsq[morvill::group_trials];
     const std::int32_t lengths[] = {0, 1, 2, 3, 4, 5, 1023, 1024, 1025, 2047, 2048, 2049};
     const std::int32_t counts[] = {1, 2, 3, 5, 7, 16};
@@ -176,7 +179,7 @@ TEST(GroupedSearch, MatchesThePlainLoopAtTheEdges) {
                     group[g].sign[i] = rng() % 2 ? 1.0 : -1.0;
                 }
             }
-            morvill::group_sums_of_squares(histories, group, count, sumsq);
+            morvill::group_sums_of_squares(histories, group, count, sumsq, scratch);
             for (std::int32_t g = 0; g < count; ++g) {
                 double plain = plain_sum_of_squares(histories, group[g], plain_comp);
                 double single = morvill::trial_composite(histories, group[g], fast_comp);
@@ -229,6 +232,18 @@ std::string read_whole(const std::filesystem::path& path) {
     return text.str();
 }
 
+// Only the two result files may be left in the folder: no temporary file.
+std::vector<std::string> folder_names(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every thread count gives the one-thread search bit for bit, also for
+// trial counts that the group size does not divide and for fewer groups
+// than threads.
 TEST(GroupedSearch, WholeSearchMatchesThePlainSearch) {
     namespace fs = std::filesystem;
     fs::path folder = fs::temp_directory_path() / ("morvill-search-test-" +
@@ -244,24 +259,32 @@ TEST(GroupedSearch, WholeSearchMatchesThePlainSearch) {
         if (histories.nmax == 0) continue;
         double dt = 0.001 * (1 + rng() % 4);
         double max_shift = dt * static_cast<double>(rng() % 500);
-        std::int32_t trials = 1 + static_cast<std::int32_t>(rng() % 70);
+        const std::int32_t trial_counts[] = {1, 15, 16, 17, 70, 333};
+        std::int32_t trials = trial_counts[setting % 6];
         std::int32_t inversion = static_cast<std::int32_t>(rng() % 3);
 
         std::string want_file;
         std::string want = plain_search(histories, dt, max_shift, trials, inversion, want_file);
-        fs::remove("composite.out");
-        {
-            textio::OutStream console;
-            ASSERT_TRUE(console.create("console.txt"));
-            morvill::search_composite(console, histories, dt, max_shift, trials, inversion);
+        for (std::int32_t threads : {1, 2, 3, 8}) {
+            fs::remove("composite.out");
+            {
+                textio::OutStream console;
+                ASSERT_TRUE(console.create("console.txt"));
+                morvill::search_composite(console, histories, dt, max_shift, trials, inversion,
+                                          threads);
+            }
+            ASSERT_EQ(read_whole("console.txt"), want)
+                << "setting " << setting << ", " << threads << " threads";
+            if (want_file.empty()) {
+                EXPECT_FALSE(fs::exists("composite.out")) << "setting " << setting;
+                EXPECT_EQ(folder_names(folder), std::vector<std::string>{"console.txt"});
+            } else {
+                ASSERT_EQ(read_whole("composite.out"), want_file)
+                    << "setting " << setting << ", " << threads << " threads";
+                EXPECT_EQ(folder_names(folder),
+                          (std::vector<std::string>{"composite.out", "console.txt"}));
+            }
         }
-        ASSERT_EQ(read_whole("console.txt"), want) << "setting " << setting;
-        if (want_file.empty()) {
-            EXPECT_FALSE(fs::exists("composite.out")) << "setting " << setting;
-        } else {
-            ASSERT_EQ(read_whole("composite.out"), want_file) << "setting " << setting;
-        }
-        EXPECT_FALSE(fs::exists("composite.out.tmp"));
     }
     fs::current_path(before);
     fs::remove_all(folder);
