@@ -46,6 +46,8 @@ else()
   set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
   set(CPACK_GENERATOR TGZ DEB)
 endif()
+# Symbols serve no user; without them the Windows programs are half the size.
+set(CPACK_STRIP_FILES ON)
 # The Linux archive unpacks straight into a prefix (bin/, share/), the zip
 # straight into the data folder: no folder of the package's own name on top.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
