@@ -135,22 +135,23 @@ def compare_runs(scratch, unpacked, source, program_dir, suffix, doc_dir, args, 
         shutil.copytree(os.path.join(source, "examples", example), built_folder,
                         ignore=developer_files)
         packaged_program = os.path.join(unpacked, program_dir, program + suffix)
-        packaged = run_in(packaged_folder, emulator + [packaged_program], answers, args.timeout)
-        reference = run_in(built_folder, emulator + [built[program]], answers, args.timeout)
+        packaged_out, packaged_status, packaged_files = run_in(
+            packaged_folder, emulator + [packaged_program], answers, args.timeout)
+        built_out, built_status, built_files = run_in(
+            built_folder, emulator + [built[program]], answers, args.timeout)
 
         label = f"{program} on examples/{example}"
-        stdout, status, files = packaged
-        # Two runs that fail alike would compare equal: the reference must be a good run.
-        if reference[1] != 0 or not all(reference[2].get(name) for name in outputs):
+        # Two runs that fail alike would compare equal: the build tree's must be a good run.
+        if built_status != 0 or not all(built_files.get(name) for name in outputs):
             problems.append(f"{label}: the build tree's run did not succeed "
-                            f"(status {reference[1]})")
-        if stdout != reference[0]:
+                            f"(status {built_status})")
+        if packaged_out != built_out:
             problems.append(f"{label}: console output differs "
-                            f"({len(stdout)} bytes packaged, {len(reference[0])} built)")
-        if status != reference[1]:
-            problems.append(f"{label}: exit status {status}, build tree {reference[1]}")
-        for name in sorted(files.keys() | reference[2].keys()):
-            if files.get(name) != reference[2].get(name):
+                            f"({len(packaged_out)} bytes packaged, {len(built_out)} built)")
+        if packaged_status != built_status:
+            problems.append(f"{label}: exit status {packaged_status}, build tree {built_status}")
+        for name in sorted(packaged_files.keys() | built_files.keys()):
+            if packaged_files.get(name) != built_files.get(name):
                 problems.append(f"{label}: {name} differs")
 
 
