@@ -34,6 +34,8 @@ fi
 if [ -x tools/test-windows.sh ] && command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then
   step "Windows build under wine"
   tools/test-windows.sh || status=1
+  step "release packages"
+  tools/package.sh || status=1
 fi
 
 exit $status
