@@ -60,13 +60,14 @@ void load_rows(std::int32_t threads, std::int32_t files, HistorySet& histories) 
 
 }  // namespace
 
-void load_histories(textio::OutStream& console, HistorySet& histories, std::int32_t threads) {
+void load_histories(textio::OutStream& console, HistorySet& histories,
+                    const textio::CommandLine& options) {
     textio::print(console, "\n ref 3 \n");
     if (!textio::open_list(console, list)) textio::fail_exit();
     textio::print(console, " File: %s opened. \n", textio::list_file_name);
 
     const textio::NameList got = textio::read_list_names(list, names, table_rows);
-    load_rows(threads, got.count, histories);
+    load_rows(textio::loading_threads(options, names, got.count), got.count, histories);
 
     histories.nfiles = 0;
     for (std::int32_t row = 0; row < got.count; ++row) {

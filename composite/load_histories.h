@@ -8,8 +8,10 @@ namespace morvill {
 
 // Fills `histories`, which must be zero-filled (static storage), and sets
 // nfiles and nmax. Ends the run with its messages when a file cannot be
-// opened or a table is full. The files are read on `threads` threads; every
-// result and message is that of reading them one after the other.
-void load_histories(textio::OutStream& console, HistorySet& histories, std::int32_t threads);
+// opened or a table is full. The files are read on the threads that
+// `options` and their sizes call for; every result and message is that of
+// reading them one after the other.
+void load_histories(textio::OutStream& console, HistorySet& histories,
+                    const textio::CommandLine& options);
 
 }  // namespace morvill

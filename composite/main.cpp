@@ -84,8 +84,7 @@ int main(int argc, char** argv) {
     console.open_console();
     write_banner(console);
 
-    morvill::load_histories(console, histories,
-                            textio::worker_threads(options, morvill::table_rows));
+    morvill::load_histories(console, histories, options);
     double dt = derive_dt(console);
 
     textio::InStream answers;

@@ -108,9 +108,8 @@ int main(int argc, char** argv) {
     create_output(console, result, result_file_name);
     const std::int32_t distribution = ask_distribution(console);
 
-    const std::int32_t threads = textio::worker_threads(options, max_spectra);
-    find_common_band(console, list, threads);
-    load_spectra(console, distribution, threads);
+    find_common_band(console, list, options);
+    load_spectra(console, distribution);
     require_two_spectra(console);
 
     list.rewind();

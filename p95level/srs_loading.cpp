@@ -22,6 +22,8 @@ constexpr double tolerance_per_spacing = 0.2;
 // is seen and refused.
 textio::FileName names[max_spectra + 1];
 textio::NameList list_names;
+// Chosen once for both passes, from the sizes of the files.
+std::int32_t loading_thread_count = 1;
 
 // One stream per loading thread, kept for both passes so that each buffer is
 // allocated once.
@@ -161,12 +163,14 @@ std::int32_t load_in_parallel(std::int32_t threads, std::int32_t files, Load loa
 
 }  // namespace
 
-void find_common_band(textio::OutStream& console, textio::InStream& list, std::int32_t threads) {
+void find_common_band(textio::OutStream& console, textio::InStream& list,
+                      const textio::CommandLine& options) {
     list_names = textio::read_list_names(list, names, max_spectra + 1);
     const std::int32_t files = list_names.count < max_spectra ? list_names.count : max_spectra;
+    loading_thread_count = textio::loading_threads(options, names, files);
 
     const std::int32_t first_failure = load_in_parallel(
-        threads, files,
+        loading_thread_count, files,
         [](std::int32_t s, textio::InStream& data) {
             band_scans[s] = scan_band(data, names[s]);
             return !band_scans[s].opened;
@@ -201,13 +205,13 @@ void find_common_band(textio::OutStream& console, textio::InStream& list, std::i
                   spectra.fmax);
 }
 
-void load_spectra(textio::OutStream& console, std::int32_t distribution, std::int32_t threads) {
+void load_spectra(textio::OutStream& console, std::int32_t distribution) {
     const std::int32_t files = list_names.count;
     const Band band{spectra.fmin, spectra.fmax, distribution == lognormal_distribution};
 
     // Files past the first failure are left unread; the loop below ends the
     // run before it reaches them.
-    load_in_parallel(threads, files, [&band](std::int32_t s, textio::InStream& data) {
+    load_in_parallel(loading_thread_count, files, [&band](std::int32_t s, textio::InStream& data) {
         row_loads[s] = load_row(data, s, band, false, 0.0);
         return row_loads[s].failure != RowFailure::none;
     });

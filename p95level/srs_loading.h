@@ -10,13 +10,15 @@ namespace kestov {
 // First pass: reads the names of the list, sets spectra.fmin and
 // spectra.fmax, prints them and rewinds the list. Also enforces the list
 // limits (names of at most 259 characters, at most 500 names) before any
-// table row is used. The files are read on `threads` threads; every result
-// and every message is that of reading them one after the other.
-void find_common_band(textio::OutStream& console, textio::InStream& list, std::int32_t threads);
+// table row is used. The files are read on the threads that `options` and
+// their sizes call for; every result and every message is that of reading
+// them one after the other.
+void find_common_band(textio::OutStream& console, textio::InStream& list,
+                      const textio::CommandLine& options);
 
 // Second pass over the names of the first: fills the tables of `spectra`
 // with the points inside the band (log10 of the amplitudes under the
 // lognormal model).
-void load_spectra(textio::OutStream& console, std::int32_t distribution, std::int32_t threads);
+void load_spectra(textio::OutStream& console, std::int32_t distribution);
 
 }  // namespace kestov

@@ -1,5 +1,8 @@
 #include "textio.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace textio {
 
 const char* const list_file_name = "files.in";
@@ -22,6 +25,30 @@ NameList read_list_names(InStream& list, FileName* names, std::int32_t capacity)
         ++got.count;
     }
     return got;
+}
+
+namespace {
+
+// Reading and converting this much text takes about a millisecond, as long
+// as starting a few threads does: below it a thread does not pay its way.
+constexpr std::uintmax_t bytes_per_thread = 1u << 20;
+
+}  // namespace
+
+std::int32_t loading_threads(const CommandLine& options, const FileName* names,
+                             std::int32_t count) {
+    if (options.threads != 0) return worker_threads(options, count);
+    std::uintmax_t total = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::error_code error;
+        std::uintmax_t size = std::filesystem::file_size(names[i], error);
+        if (!error) total += size;
+    }
+    const std::uintmax_t useful = total / bytes_per_thread;
+    const std::int32_t cap = useful < static_cast<std::uintmax_t>(count)
+                                 ? static_cast<std::int32_t>(useful)
+                                 : count;
+    return worker_threads(options, cap);
 }
 
 void report_cannot_open(OutStream& console, const char* name) {

@@ -281,6 +281,12 @@ struct NameList {
 // names, whichever comes first.
 NameList read_list_names(InStream& list, FileName* names, std::int32_t capacity);
 
+// The threads worth starting to read the files names[0 .. count): as asked,
+// or by default as many as the machine has, one per file at most and none
+// beyond the first for a few small files.
+std::int32_t loading_threads(const CommandLine& options, const FileName* names,
+                             std::int32_t count);
+
 // The messages of a data file that cannot be opened (with the key wait) and
 // of a name too long; the caller ends the run.
 void report_cannot_open(OutStream& console, const char* name);

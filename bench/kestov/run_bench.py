@@ -5,7 +5,8 @@
 
 Generates (once) 500 spectra of 10000 points in FOLDER (default
 BUILD_DIR/kestov-capacity), then times, best of N:
-  - KESTOV, normal and lognormal model, answers from a file and no
+  - KESTOV, normal and lognormal model, with the default thread count and
+    with --threads 1, answers from a file and no
     controlling terminal (new session), so its key waits return at once;
   - kestov_bare_read with textio's read_pair and with std::from_chars: every
     file read and converted twice, nothing else;
@@ -78,17 +79,24 @@ def main():
     timed([bare, "from_chars"], folder, repeats=1)
     whole = timed([kestov], folder, b"1\n", args.repeats)
     whole_log = timed([kestov], folder, b"2\n", args.repeats)
+    whole_one = timed([kestov, "--threads", "1"], folder, b"1\n", args.repeats)
+    whole_log_one = timed([kestov, "--threads", "1"], folder, b"2\n", args.repeats)
     bare_textio = timed([bare, "textio"], folder, repeats=args.repeats)
     bare_from_chars = timed([bare, "from_chars"], folder, repeats=args.repeats)
     for leftover in ("file_check.txt", "KESTOV.txt"):
         os.remove(os.path.join(folder, leftover))
 
-    print(f"KESTOV whole run, normal model:    {whole:.3f} s")
-    print(f"KESTOV whole run, lognormal model: {whole_log:.3f} s")
+    print(f"machine: {os.cpu_count()} hardware threads")
+    print(f"KESTOV whole run, normal model:    {whole:.3f} s default threads, "
+          f"{whole_one:.3f} s --threads 1, ratio {whole / whole_one:.3f}")
+    print(f"KESTOV whole run, lognormal model: {whole_log:.3f} s default threads, "
+          f"{whole_log_one:.3f} s --threads 1, ratio {whole_log / whole_log_one:.3f}")
     print(f"bare read, textio read_pair x2:    {bare_textio:.3f} s")
     print(f"bare read, std::from_chars x2:     {bare_from_chars:.3f} s")
-    print(f"ratio whole / bare (read_pair):    {whole / bare_textio:.2f} (lognormal {whole_log / bare_textio:.2f})")
-    print(f"ratio whole / bare (from_chars):   {whole / bare_from_chars:.2f} (lognormal {whole_log / bare_from_chars:.2f})")
+    print(f"ratio whole (one thread) / bare (read_pair):  {whole_one / bare_textio:.2f} "
+          f"(lognormal {whole_log_one / bare_textio:.2f})")
+    print(f"ratio whole (one thread) / bare (from_chars): {whole_one / bare_from_chars:.2f} "
+          f"(lognormal {whole_log_one / bare_from_chars:.2f})")
     print(f"peak resident memory, 2 spectra of 5 points: {small_run_rss_kib(peak_rss, kestov) / 1024:.1f} MiB")
     print(subprocess.run([sync], check=True, capture_output=True, text=True).stdout, end="")
 
