@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""The command line of both programs: help, version and usage errors.
+
+Every run is made in a folder that holds a list and a data file; afterwards
+the folder must be exactly as it was (no file created, none changed), since
+these runs end before the programs touch any file.
+"""
+import argparse
+import os
+import shlex
+import subprocess
+import sys
+import tempfile
+
+# (arguments, exit status, what stderr must name; None: stderr empty)
+USAGE_CASES = [
+    (["--frobnicate"], 2, "'--frobnicate'"),
+    (["-x"], 2, "'-x'"),
+    (["files.in"], 2, "'files.in'"),
+    (["--threads"], 2, "'--threads'"),
+    (["--threads", "0"], 2, "'0'"),
+    (["--threads", "x"], 2, "'x'"),
+    (["--threads", "-3"], 2, "'-3'"),
+    (["--threads", "2.5"], 2, "'2.5'"),
+    (["--threads", "1025"], 2, "'1025'"),
+    (["--threads", "99999999999999999999"], 2, "'99999999999999999999'"),
+    (["--threads="], 2, "''"),
+    (["--threads", "4", "--bogus"], 2, "'--bogus'"),
+]
+
+
+def run(command, folder):
+    return subprocess.run(command, cwd=folder, stdin=subprocess.DEVNULL,
+                          capture_output=True, start_new_session=True, timeout=60)
+
+
+def snapshot(folder):
+    return {name: open(os.path.join(folder, name), "rb").read() for name in os.listdir(folder)}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--name", required=True)
+    parser.add_argument("--version", required=True)
+    parser.add_argument("--emulator", default="")
+    parser.add_argument("--crlf", action="store_true", help="line ends are compared without CR anyway")
+    args = parser.parse_args()
+    base = shlex.split(args.emulator) + [os.path.abspath(args.program)]
+    failures = []
+
+    def check(arguments, want_status, want_stdout_start, want_in_stderr):
+        with tempfile.TemporaryDirectory(prefix="cli-") as folder:
+            with open(os.path.join(folder, "files.in"), "w") as f:
+                f.write("a.txt\n")
+            with open(os.path.join(folder, "a.txt"), "w") as f:
+                f.write("1 2\n3 4\n")
+            before = snapshot(folder)
+            result = run(base + arguments, folder)
+            label = " ".join(arguments)
+            stdout = result.stdout.replace(b"\r\n", b"\n").decode(errors="replace")
+            stderr = result.stderr.replace(b"\r\n", b"\n").decode(errors="replace")
+            if result.returncode != want_status:
+                failures.append(f"{label}: status {result.returncode}, expected {want_status}")
+            if snapshot(folder) != before:
+                failures.append(f"{label}: the folder changed")
+            if want_stdout_start is None:
+                if stdout:
+                    failures.append(f"{label}: unexpected stdout {stdout[:80]!r}")
+            elif not stdout.startswith(want_stdout_start):
+                failures.append(f"{label}: stdout {stdout[:80]!r}, expected {want_stdout_start!r}...")
+            if want_in_stderr is None:
+                if stderr:
+                    failures.append(f"{label}: unexpected stderr {stderr!r}")
+            else:
+                lines = stderr.splitlines()
+                if len(lines) != 1 or want_in_stderr not in lines[0] or "--help" not in lines[0] \
+                        or not lines[0].startswith(args.name + ": "):
+                    failures.append(f"{label}: stderr {stderr!r} is not one line naming "
+                                    f"{want_in_stderr} with the --help hint")
+
+    for arguments, status, named in USAGE_CASES:
+        check(arguments, status, None, named)
+    check(["--version"], 0, f"{args.name} {args.version}\n", None)
+    check(["--help"], 0, f"Usage: {args.name} ", None)
+    check(["-h"], 0, f"Usage: {args.name} ", None)
+    # Help wins wherever it stands, also after a valid option.
+    check(["--threads", "3", "--help"], 0, f"Usage: {args.name} ", None)
+
+    with tempfile.TemporaryDirectory(prefix="cli-") as folder:
+        help_text = run(base + ["--help"], folder).stdout.decode(errors="replace")
+    for needed in ("files.in", "--threads", "--help", "--version", "Exit status"):
+        if needed not in help_text:
+            failures.append(f"--help does not mention {needed}")
+    if any(len(line) > 79 for line in help_text.splitlines()):
+        failures.append("--help has lines longer than 79 characters")
+
+    for failure in failures:
+        print("FAILED:", failure)
+    print(f"{args.name}: {len(USAGE_CASES) + 4} command lines checked")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

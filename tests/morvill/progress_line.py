@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""The progress line of a long search, seen through a pseudo-terminal.
+
+A search of a few seconds on one thread runs three times, always in a new
+session without a controlling terminal:
+  1. stderr on a pseudo-terminal, stdout to a file: the line appears, is
+     redrawn, and the last thing on the terminal clears it;
+  2. stdout and stderr on the same pseudo-terminal: every line drawn is
+     cleared before any console text follows it;
+  3. stderr to a file: no progress at all, stderr stays empty.
+stdout must be the same bytes in 1 and 3 (2 adds the terminal's CR LF).
+"""
+import argparse
+import os
+import random
+import re
+import select
+import subprocess
+import sys
+import tempfile
+
+HISTORIES = 12
+SAMPLES = 100000
+ANSWERS = b"0.05\n8000\n1\n"
+DRAWN = re.compile(rb"\r trial (\d+) of 8000 \(\d+ %\), \d+ trials/s, best RMS [^,]+, about \d+ s left *")
+CLEARED = re.compile(rb"\r +\r")
+
+
+def make_histories(folder):
+    rng = random.Random(8)
+    names = []
+    for i in range(HISTORIES):
+        name = f"h{i}.txt"
+        names.append(name)
+        with open(os.path.join(folder, name), "w") as f:
+            f.write("".join(f"{k * 0.001:.3f} {rng.uniform(-1, 1):.4f}\n" for k in range(SAMPLES)))
+    with open(os.path.join(folder, "files.in"), "w") as f:
+        f.write(" ".join(names) + "\n")
+    with open(os.path.join(folder, "answers"), "wb") as f:
+        f.write(ANSWERS)
+
+
+def run(program, folder, stdout_to_pty, stderr_to_pty):
+    """Returns (stdout bytes, terminal bytes, stderr file bytes)."""
+    master, slave = os.openpty()
+    out_path = os.path.join(folder, "out.txt")
+    err_path = os.path.join(folder, "err.txt")
+    with open(os.path.join(folder, "answers"), "rb") as answers, \
+            open(out_path, "wb") as out, open(err_path, "wb") as err:
+        process = subprocess.Popen(
+            [program, "--threads", "1"], cwd=folder, stdin=answers,
+            stdout=slave if stdout_to_pty else out, stderr=slave if stderr_to_pty else err,
+            start_new_session=True)
+    os.close(slave)
+    terminal = b""
+    while True:
+        ready, _, _ = select.select([master], [], [], 0.2)
+        if ready:
+            try:
+                chunk = os.read(master, 65536)
+            except OSError:  # the slave side is closed: the run is over
+                break
+            if not chunk:
+                break
+            terminal += chunk
+        elif process.poll() is not None:
+            break
+    status = process.wait(timeout=120)
+    os.close(master)
+    assert status == 0, f"exit status {status}"
+    return open(out_path, "rb").read(), terminal, open(err_path, "rb").read()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    args = parser.parse_args()
+    program = os.path.abspath(args.program)
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="morvill-progress-") as folder:
+        make_histories(folder)
+
+        stdout_1, terminal_1, _ = run(program, folder, False, True)
+        draws = DRAWN.findall(terminal_1)
+        if len(draws) < 2:
+            failures.append(f"stderr on a terminal: {len(draws)} progress lines drawn, "
+                            f"expected several: {terminal_1[:200]!r}")
+        if not CLEARED.search(terminal_1[-200:]) or not terminal_1.endswith(b"\r"):
+            failures.append(f"the terminal does not end cleared: {terminal_1[-120:]!r}")
+        leftover = CLEARED.sub(b"", DRAWN.sub(b"", terminal_1))
+        if leftover:
+            failures.append(f"stderr holds more than progress: {leftover[:200]!r}")
+        if b"trial" in stdout_1 and b"trials/s" in stdout_1:
+            failures.append("the progress line reached standard output")
+
+        _, terminal_2, _ = run(program, folder, True, True)
+        for match in DRAWN.finditer(terminal_2):
+            rest = terminal_2[match.end():]
+            if not (CLEARED.match(rest) or DRAWN.match(rest)):
+                failures.append(f"a progress line is followed by other text: {rest[:80]!r}")
+                break
+        console_2 = CLEARED.sub(b"", DRAWN.sub(b"", terminal_2)).replace(b"\r\n", b"\n")
+
+        stdout_3, terminal_3, stderr_3 = run(program, folder, False, False)
+        if stderr_3:
+            failures.append(f"stderr to a file got {stderr_3[:200]!r}")
+        if stdout_3 != stdout_1:
+            failures.append("stdout differs between stderr on a terminal and in a file")
+        if console_2 != stdout_3:
+            failures.append("the console on a terminal, progress removed, differs from stdout")
+        print(f"{len(draws)} progress lines drawn and cleared; stdout {len(stdout_3)} bytes alike")
+    for failure in failures:
+        print("FAILED:", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
