@@ -30,7 +30,7 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${shock_doc_dir}/e
         PATTERN *.py EXCLUDE)
 
 # Programs built with sanitizers are for testing only and never shipped.
-if(SHOCK_SANITIZE)
+if(SHOCK_SANITIZE OR SHOCK_SANITIZE_THREAD)
   return()
 endif()
 

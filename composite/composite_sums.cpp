@@ -12,8 +12,11 @@ namespace {
 constexpr std::int32_t fused_histories = 8;
 
 // Each element's operations are the same in every clone; only the width of
-// the vectors differs. Windows lacks the loader support (ifunc) it needs.
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && !defined(__clang__)
+// the vectors differs. Windows lacks the loader support (ifunc) it needs,
+// and the thread sanitizer's instrumented resolver would run before the
+// sanitizer itself is set up.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && !defined(__clang__) && \
+    !defined(__SANITIZE_THREAD__)
 #define MORVILL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define MORVILL_VECTOR_CLONES

@@ -19,6 +19,12 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHOCK_SANITIZE=
 cmake --build build/sanitize -j"$jobs"
 ctest --test-dir build/sanitize --output-on-failure -j"$jobs" || status=1
 
+step "thread sanitizer build (loading, search and end-to-end cases on several threads)"
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHOCK_SANITIZE_THREAD=ON >/dev/null
+cmake --build build/tsan -j"$jobs"
+TSAN_OPTIONS="halt_on_error=1 exitcode=66" \
+  ctest --test-dir build/tsan --output-on-failure -j"$jobs" -R '^(kestov|morvill|cli)\.' || status=1
+
 if command -v clang++ >/dev/null; then
   step "fuzzing (bounded)"
   cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DSHOCK_FUZZ=ON -DSHOCK_BENCH=OFF >/dev/null

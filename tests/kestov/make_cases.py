@@ -237,6 +237,41 @@ CASES = {
     "names_501": dict(
         stdin=b"1\n",
         files={"files.in": b"a.srs\n" * 501, "a.srs": lines((100, 0.1), (200, 0.3))}),
+    # Many files, read on several threads: failures and the amplitudes that
+    # carry from file to file must still be those of reading them in order.
+    # A missing file in the middle wins over a later zero amplitude.
+    "many_files_missing_middle": dict(
+        stdin=b"2\n",
+        files=dict(
+            {"files.in": b"".join(b"s%02d.srs\n" % s for s in range(24))},
+            **{"s%02d.srs" % s: lines((10, s + 1), (20, 0 if s == 17 else 2), (30, 3))
+               for s in range(24) if s != 13})),
+    # Two zero amplitudes, after a file that takes the carried amplitude.
+    "many_files_lognormal_zeros": dict(
+        stdin=b"2\n",
+        files=dict(
+            {"files.in": b"".join(b"s%02d.srs\n" % s for s in range(20))},
+            **{"s%02d.srs" % s: b"20\n" if s == 4 else
+               lines((10, s + 1), (20, 0 if s in (7, 15) else 5), (30, 3))
+               for s in range(20)})),
+    # Lone numbers in a row take the logarithm of the logarithm the file
+    # before left. The first file's lone number takes the last amplitude of
+    # the first pass, untransformed.
+    "many_files_carried_chain": dict(
+        stdin=b"2\n",
+        files=dict(
+            {"files.in": b"".join(b"s%02d.srs\n" % s for s in range(16))},
+            **{"s%02d.srs" % s: (b"20\n" if s in (0, 3, 4, 9, 11) else
+                                 lines((10, 2 + s), (20, 10 + s),
+                                       (30, 1e100 if s == 2 else 1000 if s == 15 else 4)))
+               for s in range(16)})),
+    # A missing file before a name too long: the missing file is reported.
+    "many_files_missing_before_long_name": dict(
+        stdin=b"1\n",
+        files=dict(
+            {"files.in": ("".join("s%02d.srs\n" % s for s in range(9)) + NAME_260 + "\n"
+                          + "".join("s%02d.srs\n" % s for s in range(10, 12))).encode()},
+            **{"s%02d.srs" % s: lines((10, 1), (20, 2)) for s in range(12) if s != 4})),
 }
 
 
