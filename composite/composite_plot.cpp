@@ -54,6 +54,7 @@ void draw_composite(plot::SvgDocument& svg, const double* comp, std::int32_t len
     const plot::Axis y =
         plot::make_linear_axis(amplitude, composite_area.bottom, composite_area.top, false);
 
+    svg.add("<g id=\"composite-panel\">\n");
     svg.add_text(composite_area.left, composite_area.top - heading_rise, "start", heading_size,
                  "Best composite time history");
     svg.add_axes(composite_area, x, y);
@@ -68,6 +69,7 @@ void draw_composite(plot::SvgDocument& svg, const double* comp, std::int32_t len
         run.push_back({x.to_pixel(k * dt), y.to_pixel(comp[k])});
     }
     svg.add_line(run, composite_style);
+    svg.add("</g>\n");
 }
 
 // The best RMS holds from each improvement to the next and on to the last
@@ -83,6 +85,7 @@ void draw_best_rms(plot::SvgDocument& svg, const std::vector<Improvement>& impro
     const plot::Axis x = plot::make_linear_axis(trial, rms_area.left, rms_area.right, true);
     const plot::Axis y = plot::make_linear_axis(rms, rms_area.bottom, rms_area.top, false);
 
+    svg.add("<g id=\"rms-panel\">\n");
     svg.add_text(rms_area.left, rms_area.top - heading_rise, "start", heading_size,
                  "Best RMS so far");
     svg.add_axes(rms_area, x, y);
@@ -110,6 +113,7 @@ void draw_best_rms(plot::SvgDocument& svg, const std::vector<Improvement>& impro
         svg.add("<circle class=\"improvement\" cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\" fill=\"%s\"/>\n",
                 px, py, improvement_radius, improvement_colour);
     }
+    svg.add("</g>\n");
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ void add_legend_line(plot::SvgDocument& svg, double row_y, const plot::LineStyle
     if (style.dashes) svg.add(" stroke-dasharray=\"%s\"", style.dashes);
     svg.add("/>\n");
     svg.add_text(legend_left + legend_sample + legend_text_gap, row_y + 4.0, "start",
-                 legend_text_size, label, nullptr, max_characters);
+                 legend_text_size, label, "legend", max_characters);
 }
 
 void draw_legend(plot::SvgDocument& svg, textio::InStream& list, const SpectrumSet& set,
@@ -170,9 +170,9 @@ void draw_legend(plot::SvgDocument& svg, textio::InStream& list, const SpectrumS
                 "stroke=\"%s\" stroke-width=\"0.8\"/>\n",
                 legend_left, row_y - 6.0, legend_sample, 12.0, band_fill, band_edge);
         svg.add_text(legend_left + legend_sample + legend_text_gap, row_y + 4.0, "start",
-                     legend_text_size, textio::format("%ld input spectra,", set.nfiles));
+                     legend_text_size, textio::format("%ld input spectra,", set.nfiles), "legend");
         svg.add_text(legend_left + legend_sample + legend_text_gap, row_y + 4.0 + legend_row,
-                     "start", legend_text_size, "smallest to largest");
+                     "start", legend_text_size, "smallest to largest", "legend");
         return;
     }
     list.rewind();
@@ -213,6 +213,7 @@ void write_level_plot(textio::OutStream& console, textio::InStream& list, const 
                  textio::format("P95/50 level of %ld spectra, %s model, k = %g", set.nfiles,
                                 lognormal ? "lognormal" : "normal", levels.ktol),
                  "title");
+    svg.add("<g id=\"level-panel\">\n");
     svg.add_axes(plot_area, x, y);
     svg.add_axis_captions(plot_area, "Frequency (Hz)", "SRS amplitude", y_caption_x);
 
@@ -226,6 +227,7 @@ void write_level_plot(textio::OutStream& console, textio::InStream& list, const 
     draw_line(svg, set.max_points, x, y, level_style, [&](std::int32_t p) {
         return plot::Point{set.freq[0][p], levels.level[p]};
     });
+    svg.add("</g>\n");
     draw_legend(svg, list, set, lognormal);
     draw_note(svg, set, extent);
 
