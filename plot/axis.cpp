@@ -125,7 +125,8 @@ Axis make_linear_axis(const Range& range, double pixel_lo, double pixel_hi, bool
     double m = 1.0;
     for (double candidate : {1.0, 2.0, 5.0, 10.0}) {
         m = candidate;
-        if (multiple_of_power(candidate, k) >= wanted) break;
+        // A step that misses the wanted one only by rounding is taken.
+        if (multiple_of_power(candidate, k) >= wanted * (1.0 - end_slack)) break;
     }
     if (whole_steps && k < 0) {
         k = 0;

@@ -226,6 +226,8 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--root", required=True)
     parser.add_argument("--emulator", default="")
+    # Windows line ends: the checks read the text files with either.
+    parser.add_argument("--crlf", action="store_true")
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
     missing = pc.tools_missing()
