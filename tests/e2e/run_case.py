@@ -4,6 +4,7 @@
 A case is a folder:
   input/      the working directory's contents before the run (files.in, data)
   stdin       optional: the typed answers, fed on standard input
+  args        optional: the program's arguments, one per line
   expected/   stdout  the whole console output
               status  the exit status (a number)
               any other file: an output file that must exist with exactly
@@ -52,6 +53,14 @@ def show_difference(label, want, got):
     print("got:     ", repr(got[start:first + 80]))
 
 
+def program_arguments(case):
+    path = os.path.join(case, "args")
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        return [line.rstrip("\n") for line in f if line.strip()]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -83,6 +92,7 @@ def main():
         before = snapshot(scratch)
 
         command = shlex.split(args.emulator) + [os.path.abspath(args.program)]
+        command += program_arguments(case)
         stdin = open(stdin_path, "rb") if os.path.exists(stdin_path) else subprocess.DEVNULL
         try:
             result = subprocess.run(command, cwd=scratch, stdin=stdin,
