@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "composite_file.h"
+#include "composite_plot.h"
 #include "history_set.h"
 #include "load_histories.h"
 #include "search_composite.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr std::int32_t samples_for_dt = 5;
 
 constexpr const char* help_text =
-    "Usage: morvill [--threads N] [--help] [--version]\n"
+    "Usage: morvill [--plot] [--threads N] [--help] [--version]\n"
     "\n"
     "Adds shock time histories into one composite, trying random time shifts\n"
     "and polarity inversions, and keeps the composite of the largest RMS.\n"
@@ -32,6 +33,9 @@ constexpr const char* help_text =
     "                  improvement (time and amplitude per line)\n"
     "\n"
     "Options:\n"
+    "  --plot          also draw the best composite and the best RMS against\n"
+    "                  the trial number in composite.svg (opens in any web\n"
+    "                  browser)\n"
     "  --threads N     load the files and run the trials on N threads\n"
     "                  (default: the machine's hardware threads, at most what\n"
     "                  the work can use); the results are the same for every N\n"
@@ -41,7 +45,7 @@ constexpr const char* help_text =
     "Exit status: 0 after a complete run, 1 when the input cannot be used\n"
     "(the console says why), 2 for a wrong option.\n";
 
-constexpr textio::ProgramInfo program_info = {"morvill", help_text, 0};
+constexpr textio::ProgramInfo program_info = {"morvill", help_text, textio::option_plot};
 
 // 128 MB, in zero-initialised static storage: untouched rows cost nothing
 // and every entry past a history's last sample reads 0.
@@ -103,7 +107,8 @@ int main(int argc, char** argv) {
     const std::int32_t threads = morvill::search_threads(options, histories, trials);
     const morvill::SearchOutcome outcome =
         morvill::search_composite(console, histories, dt, max_shift, trials, inversion, threads);
-    (void)outcome;
+    if (options.plot)
+        morvill::write_composite_plot(console, histories, dt, trials, inversion, outcome);
 
     textio::print(console, "\n The output time history is: %s \n", morvill::composite_file_name);
     textio::print(console, "\n\n Calculation complete. \n Press any key to exit.");

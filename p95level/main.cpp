@@ -8,6 +8,7 @@
 #include "file_names.h"
 #include "file_status.h"
 #include "frequency_sync.h"
+#include "level_plot.h"
 #include "p95_statistics.h"
 #include "srs_loading.h"
 #include "srs_set.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr std::int32_t minimum_spectra = 2;
 
 constexpr const char* help_text =
-    "Usage: KESTOV [--threads N] [--help] [--version]\n"
+    "Usage: KESTOV [--plot] [--threads N] [--help] [--version]\n"
     "\n"
     "Computes the P95/50 level (the 95th percentile with 50 % confidence) of a\n"
     "set of shock response spectra, under a normal or a lognormal model.\n"
@@ -34,6 +35,8 @@ constexpr const char* help_text =
     "  KESTOV.txt      per frequency of the common band: the P95/50 level\n"
     "\n"
     "Options:\n"
+    "  --plot          also draw the level over the input spectra, on log-log\n"
+    "                  axes, in KESTOV.svg (opens in any web browser)\n"
     "  --threads N     read the files on N threads (default: the machine's\n"
     "                  hardware threads, at most one per file); the results\n"
     "                  are the same for every N\n"
@@ -43,7 +46,7 @@ constexpr const char* help_text =
     "Exit status: 0 after a complete run, 1 when the input cannot be used\n"
     "(the console says why), 2 for a wrong option.\n";
 
-constexpr textio::ProgramInfo program_info = {"KESTOV", help_text, 0};
+constexpr textio::ProgramInfo program_info = {"KESTOV", help_text, textio::option_plot};
 
 void write_banner(textio::OutStream& out) {
     textio::print(out, "\n\n   KESTOV   ver 1.0  August 11, 2005  \n");
@@ -116,7 +119,7 @@ int main(int argc, char** argv) {
     write_file_status(console, list, report, spectra);
     check_frequency_sync(console, spectra);
     const P95Levels levels = compute_p95_50(console, spectra, distribution, result);
-    (void)levels;
+    if (options.plot) write_level_plot(console, list, spectra, distribution, levels);
 
     write_closing(console);
     textio::wait_for_key();

@@ -4,6 +4,7 @@
 A case is a folder:
   input/      the working directory's contents before the run (files.in, data)
   stdin       optional: the typed answers, fed on standard input
+  args        optional: the program's arguments, one per line
   expected/   stdout  the whole console output
               status  the exit status (a number)
               any other file: an output file that must exist with exactly
@@ -14,8 +15,7 @@ unless expected/ names them) and the expected output files: a stray or
 missing file fails the case.
 
 If the case folder has make_input.py, it is run with the scratch folder as its
-argument before the program starts (for inputs too large to commit). An
-optional file `args` holds program arguments, one per line.
+argument before the program starts (for inputs too large to commit).
 
 With --thread-counts, the case runs once as it stands and once more with
 "--threads N" for each N given: every run must give the same bytes.
@@ -56,6 +56,14 @@ def show_difference(label, want, got):
     print("got:     ", repr(got[start:first + 80]))
 
 
+def program_arguments(case):
+    path = os.path.join(case, "args")
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        return [line.rstrip("\n") for line in f if line.strip()]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -77,11 +85,7 @@ def main():
         want_stdout = want_stdout.replace(b"\n", b"\r\n")
         expected = {k: v.replace(b"\n", b"\r\n") for k, v in expected.items()}
 
-    case_args = []
-    args_path = os.path.join(case, "args")
-    if os.path.exists(args_path):
-        with open(args_path) as f:
-            case_args = [line.rstrip("\n") for line in f if line.strip()]
+    case_args = program_arguments(case)
     variants = [case_args]
     for count in filter(None, args.thread_counts.split(",")):
         variants.append(case_args + ["--threads", count])

@@ -231,7 +231,7 @@ class Exit(Exception):
 
 
 def run(folder, stdin_bytes, name_too_long_message, too_many_names_message,
-        create_failure_message):
+        create_failure_message, arguments=()):
     """Returns (console text, exit status, {output file name: text})."""
     console = []
     outputs = {}
@@ -251,7 +251,7 @@ def run(folder, stdin_bytes, name_too_long_message, too_many_names_message,
 
     try:
         _run(say, read_file, path, outputs, stdin_bytes, name_too_long_message,
-             too_many_names_message, create_failure_message)
+             too_many_names_message, create_failure_message, "--plot" in arguments)
         status = 0
     except Exit as e:
         status = e.status
@@ -259,7 +259,7 @@ def run(folder, stdin_bytes, name_too_long_message, too_many_names_message,
 
 
 def _run(say, read_file, path, outputs, stdin_bytes, name_too_long_message,
-         too_many_names_message, create_failure_message):
+         too_many_names_message, create_failure_message, plot):
     say("\n\n   KESTOV   ver 1.0  August 11, 2005  \n")
     say("\n   This program calculates the P95/50 level of a number of SRS functions. \n")
     say("\n   P95/50 level is the 95th percentile value with a 50 percent confidence. \n")
@@ -418,6 +418,12 @@ def _run(say, read_file, path, outputs, stdin_bytes, name_too_long_message,
             level = 10.0 ** level
         lines.append(printf(" %12.4g %12.4g \n", at(freq, 0, p), level))
     outputs["KESTOV.txt"] = "".join(lines)
+
+    # With --plot the picture follows the statistics; a folder in its place
+    # cannot be replaced by a file. (A written picture is checked elsewhere.)
+    if plot and os.path.isdir(path(b"KESTOV.svg")):
+        say("\n Failed to write file: %s \n", "KESTOV.svg")
+        raise Exit(1)
 
     say("\n\n Calculation complete. \n\n")
     say("\n\n   Please open %s to check file status. \n", "file_check.txt")

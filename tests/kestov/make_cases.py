@@ -234,6 +234,17 @@ CASES = {
             {"files.in": b"".join(b"f%02d.srs\n" % s for s in range(45))},
             **{"f%02d.srs" % s: lines((100, 1 + s % 5), (200, 2 + s % 3))
                for s in range(45)})),
+    # --plot: nothing is drawn after a failed run, and a picture that cannot
+    # be written ends the run after the statistics, the text files complete.
+    "plot_after_sync_failure": dict(
+        stdin=b"1\n", args=["--plot"],
+        files={"files.in": b"s0 s1\n",
+               "s0": lines((100, 1), (112.5, 1), (125, 1)),
+               "s1": lines((100, 2), (114.5, 2), (125, 2))}),
+    "plot_not_writable": dict(
+        stdin=b"2\n", args=["--plot"],
+        files={"files.in": b"a.srs\nb.srs\n", "KESTOV.svg/keep": b"",
+               "a.srs": lines((100, 1), (200, 10)), "b.srs": lines((100, 3), (200, 20))}),
     "names_501": dict(
         stdin=b"1\n",
         files={"files.in": b"a.srs\n" * 501, "a.srs": lines((100, 0.1), (200, 0.3))}),
@@ -291,6 +302,8 @@ def make_case(name, case):
         write_tree(folder, {"stdin": case["stdin"]})
     if "maker" in case:
         write_tree(folder, {"make_input.py": case["maker"].lstrip().encode()})
+    if "args" in case:
+        write_tree(folder, {"args": "".join(a + "\n" for a in case["args"]).encode()})
 
     with tempfile.TemporaryDirectory() as scratch:
         write_tree(scratch, case["files"])
@@ -298,7 +311,8 @@ def make_case(name, case):
             subprocess.run([sys.executable, os.path.join(folder, "make_input.py"), scratch],
                            check=True)
         console, status, outputs = kestov_model.run(
-            scratch, case["stdin"] or b"", NAME_TOO_LONG, TOO_MANY_NAMES, CREATE_FAILED)
+            scratch, case["stdin"] or b"", NAME_TOO_LONG, TOO_MANY_NAMES, CREATE_FAILED,
+            case.get("args", []))
     expected = {"stdout": console.encode("latin-1"), "status": f"{status}\n".encode()}
     for out_name, text in outputs.items():
         expected[out_name] = text.encode("latin-1")

@@ -191,8 +191,9 @@ class Exit(Exception):
 
 
 class Run:
-    def __init__(self, folder, answers):
+    def __init__(self, folder, answers, arguments=()):
         self.folder = folder
+        self.plot = "--plot" in arguments
         self.answers = Stream(answers)
         self.out = []
         self.files = {}
@@ -335,6 +336,16 @@ class Run:
                     " %s  %s \n" % (right(form_e(k * dt, 5), 10), right(form_e(comp[k], 5), 10))
                     for k in range(length))
 
+    def picture(self):
+        """With --plot, a search that wrote a composite draws it; a folder in
+        the picture's place cannot be replaced by a file. (A written picture
+        is checked elsewhere.)"""
+        if not self.plot or "composite.out" not in self.files:
+            return
+        if os.path.isdir(os.path.join(self.folder, "composite.svg")):
+            self.say("\n Failed to write file: composite.svg \n")
+            self.fail()
+
     def run(self):
         self.say("\n morvill   version 1.2   March 10, 2006\n")
         self.say("\n This program adds shock time histories to form a composite ")
@@ -348,6 +359,7 @@ class Run:
             dt = self.derive_dt()
             settings = self.ask()
             self.search(dt, *settings)
+            self.picture()
         except Exit as end:
             return end.status
         self.say("\n The output time history is: composite.out \n")
@@ -364,7 +376,9 @@ def work_out(case):
             subprocess.run([sys.executable, maker, scratch], check=True)
         stdin_path = os.path.join(case, "stdin")
         answers = open(stdin_path, "rb").read() if os.path.exists(stdin_path) else b""
-        run = Run(scratch, answers)
+        args_path = os.path.join(case, "args")
+        arguments = open(args_path).read().split() if os.path.exists(args_path) else []
+        run = Run(scratch, answers, arguments)
         status = run.run()
     expected = os.path.join(case, "expected")
     if os.path.isdir(expected):

@@ -1,0 +1,153 @@
+#include <cmath>
+
+#include "svg_plot.h"
+
+namespace plot {
+
+namespace {
+
+constexpr double min_log_span = 1.0;        // decades
+constexpr double few_decades = 2.0;         // below this the 2, 3, 5 multiples get labels
+constexpr double many_decades = 12.0;       // above this no minor grid, fewer labels
+constexpr std::int32_t max_decade_labels = 10;
+constexpr std::int32_t linear_intervals = 5;  // about this many steps per axis
+// A tick computed a rounding step beyond an end still belongs to the axis.
+constexpr double end_slack = 1e-9;
+// Far beyond any measured amplitude or frequency, and far enough from the
+// ends of double that every power of ten involved stays normal.
+constexpr double smallest_log_end = 1e-300;
+constexpr double largest_log_end = 1e300;
+
+// 10^k as the nearest double: built from exact powers, so labels and ends
+// do not depend on the platform's pow().
+double power_of_ten(std::int32_t k) {
+    double exact = 1.0;
+    for (std::int32_t i = 0; i < (k < 0 ? -k : k); ++i) exact *= 10.0;
+    return k < 0 ? 1.0 / exact : exact;
+}
+
+// m * 10^k with one rounding.
+double multiple_of_power(double m, std::int32_t k) {
+    return k < 0 ? m / power_of_ten(-k) : m * power_of_ten(k);
+}
+
+std::int32_t decade_of(double value) {
+    auto k = static_cast<std::int32_t>(std::floor(std::log10(value)));
+    if (power_of_ten(k) > value) --k;
+    if (power_of_ten(k + 1) <= value) ++k;
+    return k;
+}
+
+// The largest m * 10^k (m = 1..9) not above the value, and the smallest not below.
+double multiple_below(double value) {
+    std::int32_t k = decade_of(value);
+    double m = std::floor(value / power_of_ten(k));
+    return multiple_of_power(m < 1.0 ? 1.0 : m, k);
+}
+
+double multiple_above(double value) {
+    std::int32_t k = decade_of(value);
+    double m = std::ceil(value / power_of_ten(k));
+    return multiple_of_power(m, k);
+}
+
+bool within(double value, double lo, double hi) {
+    double slack = (hi - lo) * end_slack;
+    return value >= lo - slack && value <= hi + slack;
+}
+
+bool labelled_multiple(std::int32_t m, std::int32_t k, double span) {
+    if (m == 1) {
+        if (span <= many_decades) return true;
+        auto every = static_cast<std::int32_t>(std::ceil(span / max_decade_labels));
+        return k % every == 0;
+    }
+    return span < few_decades && (m == 2 || m == 3 || m == 5);
+}
+
+}  // namespace
+
+void Range::include(double value) {
+    if (empty || value < min) min = value;
+    if (empty || value > max) max = value;
+    empty = false;
+}
+
+double Axis::to_pixel(double value) const {
+    double t = scale == Scale::log ? std::log10(value) : value;
+    double t_lo = scale == Scale::log ? std::log10(lo) : lo;
+    double t_hi = scale == Scale::log ? std::log10(hi) : hi;
+    return pixel_lo + (t - t_lo) / (t_hi - t_lo) * (pixel_hi - pixel_lo);
+}
+
+Axis make_log_axis(const Range& range, double pixel_lo, double pixel_hi) {
+    double low = range.empty ? 1.0 : std::fmax(range.min, smallest_log_end);
+    double high = range.empty ? 10.0 : std::fmin(range.max, largest_log_end);
+    double log_low = std::log10(low);
+    double log_high = std::log10(high);
+    if (log_high - log_low < min_log_span) {
+        double middle = 0.5 * (log_low + log_high);
+        low = std::pow(10.0, middle - 0.5 * min_log_span);
+        high = std::pow(10.0, middle + 0.5 * min_log_span);
+    }
+
+    Axis axis;
+    axis.scale = Scale::log;
+    axis.lo = multiple_below(low);
+    axis.hi = multiple_above(high);
+    axis.pixel_lo = pixel_lo;
+    axis.pixel_hi = pixel_hi;
+
+    double span = std::log10(axis.hi / axis.lo);
+    for (std::int32_t k = decade_of(axis.lo); k <= decade_of(axis.hi); ++k) {
+        for (std::int32_t m = 1; m <= 9; ++m) {
+            if (m > 1 && span > many_decades) break;
+            double value = multiple_of_power(m, k);
+            if (!within(value, axis.lo, axis.hi)) continue;
+            axis.ticks.push_back({value, m == 1, labelled_multiple(m, k, span)});
+        }
+    }
+    return axis;
+}
+
+Axis make_linear_axis(const Range& range, double pixel_lo, double pixel_hi, bool whole_steps) {
+    double low = range.empty ? 0.0 : range.min;
+    double high = range.empty ? 1.0 : range.max;
+    if (!(high > low)) {
+        double half_width = low == 0.0 ? 1.0 : 0.1 * std::fabs(low);
+        low -= half_width;
+        high += half_width;
+    }
+
+    // The step m * 10^k with m of 1, 2 or 5, the first not below the wanted one.
+    double wanted = high / linear_intervals - low / linear_intervals;  // no overflow
+    std::int32_t k = decade_of(wanted);
+    double m = 1.0;
+    for (double candidate : {1.0, 2.0, 5.0, 10.0}) {
+        m = candidate;
+        // A step that misses the wanted one only by rounding is taken.
+        if (multiple_of_power(candidate, k) >= wanted * (1.0 - end_slack)) break;
+    }
+    if (whole_steps && k < 0) {
+        k = 0;
+        m = 1.0;
+    }
+    double step = multiple_of_power(m, k);
+    auto first = static_cast<std::int64_t>(std::floor(low / step));
+    auto last = static_cast<std::int64_t>(std::ceil(high / step));
+
+    Axis axis;
+    axis.scale = Scale::linear;
+    axis.pixel_lo = pixel_lo;
+    axis.pixel_hi = pixel_hi;
+    for (std::int64_t i = first; i <= last; ++i) {
+        double value = multiple_of_power(static_cast<double>(i) * m, k);
+        if (value == 0.0) value = 0.0;  // never a label of -0
+        axis.ticks.push_back({value, true, true});
+    }
+    axis.lo = axis.ticks.front().value;
+    axis.hi = axis.ticks.back().value;
+    return axis;
+}
+
+}  // namespace plot

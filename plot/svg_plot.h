@@ -1,0 +1,143 @@
+// Drawing layer of the result pictures: axes with their ticks, polylines
+// thinned to the pixel columns they cover, text that is safe inside XML,
+// and the file written whole or not at all.
+//
+// Every number that reaches a picture goes through the textio formatter, so
+// coordinates, tick labels and titles read the same on every platform.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "textio.h"
+
+namespace plot {
+
+struct Point {
+    double x;
+    double y;
+};
+
+// ---------------------------------------------------------------------------
+// Axes
+
+enum class Scale { linear, log };
+
+struct Tick {
+    double value;
+    bool major;     // a stronger grid line
+    bool labelled;  // a tick mark and its value beside the axis
+};
+
+// One axis: the data range [lo, hi] drawn from screen coordinate pixel_lo to
+// pixel_hi (for a y axis pixel_lo is the bottom, the larger coordinate).
+struct Axis {
+    Scale scale = Scale::linear;
+    double lo = 0.0;
+    double hi = 1.0;
+    double pixel_lo = 0.0;
+    double pixel_hi = 1.0;
+    std::vector<Tick> ticks;  // ascending; grid lines, labelled or not
+
+    double to_pixel(double value) const;
+};
+
+// The smallest and largest of the values offered; empty until the first.
+struct Range {
+    double min = 0.0;
+    double max = 0.0;
+    bool empty = true;
+
+    void include(double value);
+};
+
+// A log axis over the positive range, at least one decade wide, its ends on
+// the 1..9 multiples of a power of ten. Decades are major and labelled; when
+// the axis spans fewer than two decades, the 2, 3 and 5 multiples are
+// labelled too, so even a narrow band shows several values.
+Axis make_log_axis(const Range& range, double pixel_lo, double pixel_hi);
+
+// A linear axis with its ends and ticks on a 1, 2 or 5 step; with
+// whole_steps no step is below 1 (for counts such as trials).
+Axis make_linear_axis(const Range& range, double pixel_lo, double pixel_hi, bool whole_steps);
+
+// True when a log axis can show the value: finite and above zero.
+inline bool shows_on_log_axis(double value) { return value > 0.0 && value <= 1.7976931348623157e308; }
+
+// ---------------------------------------------------------------------------
+// Polylines
+
+// The points of a line in screen coordinates, reduced to the first, lowest,
+// highest and last point of every run of consecutive points that fall into
+// one pixel column: the drawn line looks the same, no peak is lost, and a
+// line of any length costs at most four points per column.
+std::vector<Point> thin_to_pixel_columns(const std::vector<Point>& points);
+
+// ---------------------------------------------------------------------------
+// The document
+
+struct Box {
+    double left;
+    double top;
+    double right;
+    double bottom;
+};
+
+struct LineStyle {
+    const char* css_class;  // names the line for anyone reading the file
+    const char* colour;
+    double width;
+    const char* dashes;  // stroke-dasharray, or nullptr for a solid line
+};
+
+class SvgDocument {
+public:
+    SvgDocument(std::int32_t width, std::int32_t height);
+
+    // Markup with numbers formatted by textio::format.
+    template <class... Args>
+    void add(const char* format_text, const Args&... args) {
+        text_ += textio::format(format_text, args...);
+    }
+
+    // A line through pixel points, thinned to the pixel columns; a line of
+    // one point is drawn as a dot, so a single frequency still shows.
+    void add_line(const std::vector<Point>& points, const LineStyle& style);
+    // A filled area between an upper and a lower edge given left to right.
+    void add_band(const std::vector<Point>& upper, const std::vector<Point>& lower,
+                  const char* css_class, const char* fill, const char* edge);
+    // Text from any bytes (see xml_text), cut after max_characters.
+    void add_text(double x, double y, const char* anchor, double size, const std::string& text,
+                  const char* css_class = nullptr, std::size_t max_characters = 200);
+
+    // Grid lines, the frame, tick marks and tick labels of a plot area.
+    void add_axes(const Box& area, const Axis& x, const Axis& y);
+    // A caption under the x axis and, turned, left of the y axis.
+    void add_axis_captions(const Box& area, const char* x_caption, const char* y_caption,
+                           double y_caption_x);
+
+    // The finished document; nothing may be added afterwards.
+    const std::string& finish();
+
+private:
+    void add_points(const std::vector<Point>& points);
+
+    std::string text_;
+};
+
+// Text from a file name or a caption, safe inside an XML element: markup
+// characters escaped, bytes that are not valid UTF-8 or are control
+// characters replaced, and cut with an ellipsis after max_characters.
+std::string xml_text(const char* bytes, std::size_t max_characters);
+
+// ---------------------------------------------------------------------------
+// The file
+
+// Writes the document to a temporary file beside `file_name` and renames it
+// into place, so a reader sees the old picture or the new one, never a part.
+// When that fails, says so on the console and ends the run with status 1.
+void write_svg_file(textio::OutStream& console, const char* file_name, const std::string& document);
+
+}  // namespace plot

@@ -1,0 +1,247 @@
+#!/usr/bin/env python3
+"""KESTOV --plot: the picture against the numbers of the same run.
+
+    kestov_plot_test.py --program KESTOV --root SOURCE_DIR CASE [--emulator CMD]
+
+Every case runs KESTOV with and without --plot on the same input: console,
+status and text files must be identical, and "KESTOV.svg" must be a
+standalone picture that renders. The P95/50 line, mapped back through the
+labelled ticks, must give the values of "KESTOV.txt" within a pixel; the
+input spectra, the legend, the title and the note are checked against the
+fixture, the expected numbers worked out by hand in the table.
+"""
+import argparse
+import bisect
+import os
+import subprocess
+import sys
+
+import picture_check as pc
+
+LEVEL_COLOUR = "#c00000"
+PIXEL = 1.0
+
+
+def lines(*pairs):
+    return "".join(f"{f} {a}\n" for f, a in pairs).encode()
+
+
+def spectra_files(names_and_points):
+    files = {"files.in": "".join(n + "\n" for n, _ in names_and_points).encode()}
+    for name, points in names_and_points:
+        files[name] = lines(*points)
+    return files
+
+
+def example_files(root):
+    folder = os.path.join(root, "examples", "srs")
+    return {name: open(os.path.join(folder, name), "rb").read()
+            for name in os.listdir(folder) if name == "files.in" or name.endswith(".srs")}
+
+
+def capacity_maker(spectra):
+    def make(root, folder):
+        subprocess.run([sys.executable, os.path.join(root, "bench", "kestov",
+                                                     "make_capacity_input.py"),
+                        folder, str(spectra)], check=True)
+    return make
+
+
+ONE_DECADE = [round(10 ** (2 + i / 10), 3) for i in range(11)]
+ONE_DECADE[0], ONE_DECADE[-1] = 100, 1000
+
+# shown_inputs: the input points a log axis can show (one vertex each, when
+# not thinned); note: how many points the note counts as not drawn.
+CASES = {
+    # The bundled examples, lognormal: eight named lines of 40 points.
+    "examples": dict(
+        files=example_files, stdin=b"2\n",
+        title="P95/50 level of 8 spectra, lognormal model, k = 1.719",
+        shown_inputs=8 * 40, note=None),
+    # One frequency in the band: every line is a single dot, and both axes
+    # still carry labelled ticks around it.
+    "single_frequency": dict(
+        files=spectra_files([("a.srs", [(50, 1), (100, 2)]), ("b.srs", [(100, 3), (150, 1)])]),
+        stdin=b"2\n",
+        title="P95/50 level of 2 spectra, lognormal model, k = 2.339",
+        shown_inputs=2, note=None),
+    # A band of exactly one decade: labels inside it as well as at its ends.
+    "one_decade": dict(
+        files=spectra_files([("d%d.srs" % s, [(f, 10 + s + (i % 3)) for i, f in enumerate(ONE_DECADE)])
+                             for s in range(3)]),
+        stdin=b"1\n",
+        title="P95/50 level of 3 spectra, normal model, k = 1.939",
+        shown_inputs=33, note=None, x_labels_include=[100, 200, 300, 500, 1000]),
+    # All amplitudes equal: the level is that amplitude (sd 0), on a y axis
+    # widened around it that still shows labelled values.
+    "all_equal": dict(
+        files=spectra_files([("e%d.srs" % s, [(100, 5), (200, 5), (400, 5), (800, 5)])
+                             for s in range(3)]),
+        stdin=b"1\n",
+        title="P95/50 level of 3 spectra, normal model, k = 1.939",
+        shown_inputs=12, note=None),
+    # Normal model with a zero and negative amplitudes: s1 loses 200 and
+    # 300 Hz, s2 loses 300 Hz, and at 300 Hz the mean and the level are -1:
+    # 3 + 2 points left out, the lines broken there.
+    "non_positive_normal": dict(
+        files=spectra_files([("s1.srs", [(100, 1), (200, 0), (300, -1), (400, 2)]),
+                             ("s2.srs", [(100, 2), (200, 3), (300, -1), (400, 4)])]),
+        stdin=b"1\n",
+        title="P95/50 level of 2 spectra, normal model, k = 2.339",
+        shown_inputs=5,
+        note="5 points at or below zero, or not finite, are not drawn on the log axes."),
+    # Thirteen spectra: the first count drawn as a band.
+    "thirteen_spectra_band": dict(
+        files=spectra_files([("t%02d.srs" % s, [(100, 1 + s), (200, 20 - s), (400, 5 + (s % 4))])
+                             for s in range(13)]),
+        stdin=b"1\n",
+        title="P95/50 level of 13 spectra, normal model, k = 1.687",
+        band=True, note=None),
+    # Capacity: twelve named lines and 500 spectra as a band, 10000 points each.
+    "twelve_at_capacity": dict(
+        files={}, maker=capacity_maker(12), stdin=b"2\n",
+        title="P95/50 level of 12 spectra, lognormal model, k = 1.691",
+        thinned=True, note=None),
+    "five_hundred_at_capacity": dict(
+        files={}, maker=capacity_maker(500), stdin=b"2\n",
+        title="P95/50 level of 500 spectra, lognormal model, k = 1.64485",
+        band=True, thinned=True, note=None),
+}
+
+
+def result_points(text):
+    points = []
+    for line in text.splitlines():
+        f, level = (float(v) for v in line.split())
+        points.append((f, level))
+    return points
+
+
+def shows(f, a):
+    return 0 < f < float("inf") and 0 < a < float("inf")
+
+
+def check_level_line(panel, x_axis, y_axis, result, thinned):
+    """The P95/50 elements against the shown lines of "KESTOV.txt"."""
+    drawn = [p for e in pc.by_class(panel, "p95-level") for p in pc.points_of(e)]
+    want = [(x_axis.to_pixel(f), y_axis.to_pixel(a)) for f, a in result if shows(f, a)]
+    pc.check(want, "no level point to compare")
+    if not thinned:
+        pc.check(len(drawn) == len(want), f"{len(drawn)} level vertices, {len(want)} levels")
+        for (dx, dy), (wx, wy) in zip(drawn, want):
+            pc.check(abs(dx - wx) <= PIXEL and abs(dy - wy) <= PIXEL,
+                     f"level drawn at ({dx}, {dy}), KESTOV.txt gives ({wx:.2f}, {wy:.2f})")
+        return
+    # Thinned to the pixel columns: every vertex is a level, and every level
+    # lies within the drawn extent of the vertices within a pixel of it, so
+    # no peak is lost.
+    want.sort()
+    drawn.sort()
+    want_x = [x for x, _ in want]
+    drawn_x = [x for x, _ in drawn]
+    for x, y in drawn:
+        near = want[bisect.bisect_left(want_x, x - PIXEL):bisect.bisect_right(want_x, x + PIXEL)]
+        pc.check(any(abs(y - wy) <= PIXEL for _, wy in near), f"vertex ({x}, {y}) is no level")
+    for x, y in want:
+        near = drawn[bisect.bisect_left(drawn_x, x - PIXEL):bisect.bisect_right(drawn_x, x + PIXEL)]
+        pc.check(near and min(ny for _, ny in near) - PIXEL <= y <= max(ny for _, ny in near) + PIXEL,
+                 f"level at ({x:.2f}, {y:.2f}) lies outside the drawn line")
+
+
+def input_amplitudes(files, names):
+    values = []
+    for name in names:
+        numbers = files[name].split()
+        values += [float(v) for v in numbers[1::2]]
+    return values
+
+
+def check_inputs(panel, root, case, run, names):
+    lines_drawn = pc.by_class(panel, "input-spectrum")
+    bands = pc.by_class(panel, "input-band", "polygon")
+    legend = [pc.element_text(e) for e in pc.by_class(root, "legend")]
+    lognormal = "lognormal" in case["title"]
+    levels = ["P95/50 level", "Mean of the logarithms" if lognormal else "Mean"]
+    if case.get("band"):
+        pc.check(not lines_drawn and bands, "many spectra: a band, not single lines")
+        pc.check(legend == levels + [f"{len(names)} input spectra,", "smallest to largest"],
+                 f"legend {legend}")
+        return
+    pc.check(not bands, "a band for few spectra")
+    pc.check(legend == levels + names, f"legend {legend}, files.in {names}")
+    if "shown_inputs" in case:
+        vertices = sum(len(pc.points_of(e)) for e in lines_drawn)
+        pc.check(vertices == case["shown_inputs"],
+                 f"{vertices} input vertices, {case['shown_inputs']} shown points")
+
+
+def check_band_extent(panel, y_axis, run, names):
+    amplitudes = input_amplitudes(run.inputs, names)
+    ys = [y for e in pc.by_class(panel, "input-band") for _, y in pc.points_of(e)]
+    top, bottom = y_axis.to_pixel(max(amplitudes)), y_axis.to_pixel(min(amplitudes))
+    pc.check(abs(min(ys) - top) <= PIXEL and abs(max(ys) - bottom) <= PIXEL,
+             f"band {min(ys)}..{max(ys)}, inputs {top:.2f}..{bottom:.2f}")
+
+
+def run_case(program, root, name, emulator):
+    case = CASES[name]
+
+    def prepare(folder):
+        files = case["files"](root) if callable(case["files"]) else case["files"]
+        pc.write_tree(folder, files)
+        if "maker" in case:
+            case["maker"](root, folder)
+
+    run = pc.PlotRun(program, prepare, case["stdin"], "KESTOV.svg", emulator)
+    try:
+        pc.check(run.status == 0, f"exit status {run.status}")
+        svg = pc.parse_svg(run.picture)
+        panel = pc.group(svg, "level-panel")
+        x_axis, y_axis, x_ticks, _ = pc.panel_axes(panel, log=True)
+        for value in case.get("x_labels_include", []):
+            pc.check(any(abs(v - value) < 1e-9 * value for v, _ in x_ticks),
+                     f"no x label {value}: {[v for v, _ in x_ticks]}")
+
+        titles = [pc.element_text(e) for e in pc.by_class(svg, "title")]
+        pc.check(titles == [case["title"]], f"title {titles}")
+        notes = [pc.element_text(e) for e in pc.by_class(svg, "note")]
+        pc.check(notes == ([case["note"]] if case["note"] else []), f"note {notes}")
+
+        check_level_line(panel, x_axis, y_axis, result_points(run.text("KESTOV.txt")),
+                         case.get("thinned", False))
+        names = run.inputs["files.in"].decode().split()
+        check_inputs(panel, svg, case, run, names)
+        if case.get("band"):
+            check_band_extent(panel, y_axis, run, names)
+
+        image = pc.render(run.picture_path)
+        pc.check_not_blank(image)
+        pc.check_colour_present(image, LEVEL_COLOUR, 20, "the P95/50 line")
+    finally:
+        run.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--emulator", default="")
+    # Windows line ends: the checks read the text files with either.
+    parser.add_argument("--crlf", action="store_true")
+    parser.add_argument("case", choices=sorted(CASES))
+    args = parser.parse_args()
+    missing = pc.tools_missing()
+    if missing:
+        print("skipped:", missing)
+        return pc.SKIP
+    try:
+        run_case(args.program, args.root, args.case, args.emulator)
+    except pc.Failure as failure:
+        print(f"case {args.case} FAILED: {failure}")
+        return 1
+    print(f"case {args.case} passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""morvill --plot: the picture against the numbers of the same run.
+
+    morvill_plot_test.py --program morvill --root SOURCE_DIR CASE [--emulator CMD]
+
+Every case runs morvill with and without --plot on the same input: console,
+status and "composite.out" must be identical, and "composite.svg" must be a
+standalone picture that renders. Mapped back through each panel's labelled
+ticks, the composite's extreme points must be the largest and the smallest
+amplitude of "composite.out", and the RMS panel must hold one dot and one
+step per improvement line of the console, ending at the last trial.
+"""
+import argparse
+import math
+import os
+import re
+import sys
+
+import picture_check as pc
+
+COMPOSITE_COLOUR = "#1f4e9a"
+RMS_COLOUR = "#c00000"
+PIXEL = 1.0
+IMPROVEMENT_LINE = re.compile(r"^ (\d+) +(\S+)$")
+
+
+def example_files(root):
+    folder = os.path.join(root, "examples", "shock")
+    return {name: open(os.path.join(folder, name), "rb").read()
+            for name in os.listdir(folder) if name == "files.in" or name.endswith(".txt")}
+
+
+def spiky_histories(root):
+    """One history of 199999 samples, the most a history may hold, with two
+    one-sample spikes far apart, and a shorter one: thinning must keep them."""
+    dt = 1e-4
+    long_rows = []
+    for k in range(199999):
+        a = 3.0 * math.sin(2 * math.pi * 50 * k * dt)
+        if k == 123457:
+            a = 500.0
+        if k == 54321:
+            a = -300.0
+        long_rows.append("%.4f %.5f\n" % (k * dt, a))
+    short_rows = ["%.4f %.5f\n" % (k * dt, 2.0 * math.cos(2 * math.pi * 20 * k * dt))
+                  for k in range(40000)]
+    return {"files.in": b"long.txt\nshort.txt\n", "long.txt": "".join(long_rows).encode(),
+            "short.txt": "".join(short_rows).encode()}
+
+
+def two_small_histories(root):
+    rows = lambda f: "".join("%g %g\n" % (k * 0.5, f(k)) for k in range(30)).encode()
+    return {"files.in": b"p.txt q.txt\n", "p.txt": rows(lambda k: (k % 5) - 2.0),
+            "q.txt": rows(lambda k: 1.0 if k < 10 else -0.5)}
+
+
+CASES = {
+    # The bundled examples: 0.01 s of shift (20 samples), 500 trials, inversion.
+    "examples": dict(files=example_files, stdin=b"0.01\n500\n1\n", histories=4, trials=500,
+                     inversion="allowed"),
+    # 199999 samples, composite 199998 long, its spikes at two single samples.
+    "samples_199999": dict(files=spiky_histories, stdin=b"0.002\n4\n1\n", histories=2,
+                           trials=4, inversion="allowed"),
+    # No shift and no inversion: every trial equals trial 0, its only improvement.
+    "only_trial_zero": dict(files=two_small_histories, stdin=b"0\n5\n2\n", histories=2,
+                            trials=5, inversion="not allowed", improvements=1),
+}
+
+
+def improvements_of(console):
+    found = []
+    for line in console.splitlines():
+        match = IMPROVEMENT_LINE.match(line)
+        if match:
+            found.append((int(match.group(1)), float(match.group(2)), match.group(2)))
+    return found
+
+
+def composite_amplitudes(text):
+    return [float(line.split()[1]) for line in text.splitlines()]
+
+
+def check_composite_panel(panel, amplitudes, dt):
+    x_axis, y_axis, _, _ = pc.panel_axes(panel, log=False)
+    drawn = [p for e in pc.by_class(panel, "composite") for p in pc.points_of(e)]
+    pc.check(drawn, "no composite line")
+    ys = [y for _, y in drawn]
+    top, bottom = y_axis.to_pixel(max(amplitudes)), y_axis.to_pixel(min(amplitudes))
+    pc.check(abs(min(ys) - top) <= PIXEL, f"highest point at {min(ys)}, largest amplitude {top:.2f}")
+    pc.check(abs(max(ys) - bottom) <= PIXEL,
+             f"lowest point at {max(ys)}, smallest amplitude {bottom:.2f}")
+    xs = [x for x, _ in drawn]
+    pc.check(abs(min(xs) - x_axis.to_pixel(0.0)) <= PIXEL, "the composite does not start at 0")
+    end = x_axis.to_pixel((len(amplitudes) - 1) * dt)
+    pc.check(abs(max(xs) - end) <= PIXEL, f"the composite ends at {max(xs)}, not {end:.2f}")
+
+
+def check_rms_panel(panel, improvements, trials):
+    x_axis, y_axis, x_ticks, _ = pc.panel_axes(panel, log=False)
+    pc.check(x_ticks[-1][0] == trials, f"trial axis ends at {x_ticks[-1][0]}, not {trials}")
+    dots = [pc.points_of(e)[0] for e in pc.by_class(panel, "improvement", "circle")]
+    pc.check(len(dots) == len(improvements),
+             f"{len(dots)} dots, {len(improvements)} improvement lines")
+    for (x, y), (trial, rms, _) in zip(dots, improvements):
+        pc.check(abs(x - x_axis.to_pixel(trial)) <= PIXEL and abs(y - y_axis.to_pixel(rms)) <= PIXEL,
+                 f"dot at ({x}, {y}) for trial {trial}, RMS {rms}")
+    steps = [p for e in pc.by_class(panel, "best-rms") for p in pc.points_of(e)]
+    rises = sum(1 for (x0, y0), (x1, y1) in zip(steps, steps[1:])
+                if abs(x1 - x0) < 0.05 and y1 < y0 - 0.05)
+    pc.check(rises == len(improvements) - 1,
+             f"{rises} steps up, {len(improvements) - 1} improvements after the first")
+    last = x_axis.to_pixel(trials - 1)
+    pc.check(abs(steps[-1][0] - last) <= PIXEL, f"the RMS line ends at {steps[-1][0]}, not {last:.2f}")
+
+
+def run_case(program, root, name, emulator):
+    case = CASES[name]
+    run = pc.PlotRun(program, lambda folder: pc.write_tree(folder, case["files"](root)),
+                     case["stdin"], "composite.svg", emulator)
+    try:
+        pc.check(run.status == 0, f"exit status {run.status}")
+        console = run.stdout.decode("latin-1").replace("\r\n", "\n")
+        improvements = improvements_of(console)
+        pc.check(len(improvements) == case.get("improvements", len(improvements)),
+                 f"{len(improvements)} improvements")
+        dt = float(re.search(r"dt= *(\S+)", console).group(1))
+        best_trial, _, best_text = improvements[-1]
+
+        svg = pc.parse_svg(run.picture)
+        titles = [pc.element_text(e) for e in pc.by_class(svg, "title")]
+        want = (f"Composite of {case['histories']} histories, {case['trials']} trials, "
+                f"inversion {case['inversion']}: best RMS {best_text} at trial {best_trial}")
+        pc.check(titles == [want], f"title {titles}, expected {want!r}")
+        check_composite_panel(pc.group(svg, "composite-panel"),
+                              composite_amplitudes(run.text("composite.out")), dt)
+        check_rms_panel(pc.group(svg, "rms-panel"), improvements, case["trials"])
+
+        image = pc.render(run.picture_path)
+        pc.check_not_blank(image)
+        pc.check_colour_present(image, COMPOSITE_COLOUR, 100, "the composite")
+        pc.check_colour_present(image, RMS_COLOUR, 100, "the best RMS line")
+    finally:
+        run.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--emulator", default="")
+    # Windows line ends: the checks read the text files with either.
+    parser.add_argument("--crlf", action="store_true")
+    parser.add_argument("case", choices=sorted(CASES))
+    args = parser.parse_args()
+    missing = pc.tools_missing()
+    if missing:
+        print("skipped:", missing)
+        return pc.SKIP
+    try:
+        run_case(args.program, args.root, args.case, args.emulator)
+    except pc.Failure as failure:
+        print(f"case {args.case} FAILED: {failure}")
+        return 1
+    print(f"case {args.case} passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,222 @@
+"""Shared checks of the result pictures: runs a program with and without
+--plot, reads the SVG as XML, calibrates each panel's axes from its own tick
+labels, and renders the file with rsvg-convert to read its pixels.
+
+Nothing here knows how the programs place a point: positions are mapped back
+through the labelled ticks that a reader of the picture would use.
+"""
+import math
+import os
+import shlex
+import shutil
+import subprocess
+import tempfile
+import xml.etree.ElementTree as ElementTree
+
+SVG = "{http://www.w3.org/2000/svg}"
+MAX_BYTES = 1_000_000
+PICTURE_WIDTH = 1000
+SMALLEST_FONT = 12.0
+# The tags a standalone, script-free picture never needs.
+FORBIDDEN_TAGS = {"script", "foreignObject", "a", "image", "use", "style", "font", "font-face"}
+SKIP = 77
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def tools_missing():
+    """The renderer and the image reader, or why they are missing."""
+    if shutil.which("rsvg-convert") is None:
+        return "rsvg-convert not found (Debian package librsvg2-bin)"
+    try:
+        import PIL  # noqa: F401
+    except ImportError:
+        return "PIL not importable (Debian package python3-pil, /usr/bin/python3)"
+    return None
+
+
+# ---------------------------------------------------------------- running
+
+def write_tree(folder, files):
+    for name, data in files.items():
+        full = os.path.join(folder, name)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "wb") as f:
+            f.write(data)
+
+
+def snapshot(folder):
+    found = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            full = os.path.join(root, name)
+            with open(full, "rb") as f:
+                found[os.path.relpath(full, folder)] = f.read()
+    return found
+
+
+def run(program, folder, stdin, arguments, emulator=""):
+    command = shlex.split(emulator) + [os.path.abspath(program)] + arguments
+    result = subprocess.run(command, cwd=folder, input=stdin, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, start_new_session=True, timeout=600)
+    return result.stdout, result.returncode, snapshot(folder)
+
+
+class PlotRun:
+    """One input run twice, with and without --plot: the console, the status
+    and every text file must agree; the picture is the only extra file."""
+
+    def __init__(self, program, prepare, stdin, picture_name, emulator=""):
+        self.scratch = tempfile.mkdtemp(prefix="plot-test-")
+        plain_dir = os.path.join(self.scratch, "plain")
+        plot_dir = os.path.join(self.scratch, "plot")
+        for folder in (plain_dir, plot_dir):
+            os.makedirs(folder)
+            prepare(folder)
+        inputs = snapshot(plot_dir)
+        plain = run(program, plain_dir, stdin, [], emulator)
+        self.stdout, self.status, after = run(program, plot_dir, stdin, ["--plot"], emulator)
+        check(self.stdout == plain[0], "the console differs from a run without --plot")
+        check(self.status == plain[1], f"exit status {self.status}, without --plot {plain[1]}")
+        check(picture_name not in plain[2], "a run without --plot wrote a picture")
+        outputs = {k: v for k, v in after.items() if k != picture_name}
+        check(outputs == plain[2], "the files differ from a run without --plot: "
+              f"{sorted(set(outputs) ^ set(plain[2])) or 'contents'}")
+        self.files = after
+        self.inputs = inputs
+        self.picture_path = os.path.join(plot_dir, picture_name)
+        self.picture = after.get(picture_name)
+        self.folder = plot_dir
+
+    def text(self, name):
+        return self.files[name].decode("latin-1").replace("\r\n", "\n")
+
+    def close(self):
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+
+# ---------------------------------------------------------------- the SVG
+
+def local(tag):
+    return tag[len(SVG):] if tag.startswith(SVG) else tag
+
+
+def parse_svg(data):
+    """The root element, after the checks every picture must pass."""
+    check(data is not None, "no picture written")
+    check(len(data) <= MAX_BYTES, f"picture of {len(data)} bytes, more than {MAX_BYTES}")
+    root = ElementTree.fromstring(data)
+    check(root.tag == SVG + "svg", f"root element {root.tag}")
+    check(root.get("version") == "1.1", "not SVG 1.1")
+    view_box = root.get("viewBox", "").split()
+    check(len(view_box) == 4 and float(view_box[2]) == PICTURE_WIDTH,
+          f"viewBox {root.get('viewBox')!r}")
+    for element in root.iter():
+        tag = local(element.tag)
+        check(tag not in FORBIDDEN_TAGS, f"<{tag}> in a standalone picture")
+        for name, value in element.attrib.items():
+            check("href" not in name and not name.startswith("on"), f"attribute {name}")
+            check("url(" not in value and "@import" not in value, f"reference in {name}")
+        if tag == "text":
+            check(float(element.get("font-size", "0")) >= SMALLEST_FONT,
+                  f"text {element_text(element)!r} smaller than {SMALLEST_FONT} px")
+    return root
+
+
+def element_text(element):
+    return "".join(element.itertext())
+
+
+def by_class(root, css_class, tag=None):
+    return [e for e in root.iter() if e.get("class") == css_class
+            and (tag is None or local(e.tag) == tag)]
+
+
+def group(root, group_id):
+    found = [e for e in root.iter() if e.get("id") == group_id]
+    check(len(found) == 1, f"{len(found)} groups {group_id}")
+    return found[0]
+
+
+def points_of(element):
+    """The vertices of a polyline or polygon, or the centre of a dot."""
+    if local(element.tag) == "circle":
+        return [(float(element.get("cx")), float(element.get("cy")))]
+    pairs = element.get("points").split()
+    return [tuple(float(v) for v in pair.split(",")) for pair in pairs]
+
+
+class AxisMap:
+    """Value to pixel along one axis, from the axis's own labelled ticks."""
+
+    def __init__(self, ticks, log):
+        check(len(ticks) >= 2, f"{len(ticks)} labelled ticks: an axis needs two to be read")
+        self.log = log
+        transform = (lambda v: math.log10(v)) if log else (lambda v: v)
+        (v0, p0), (v1, p1) = ticks[0], ticks[-1]
+        self.t0, self.p0 = transform(v0), p0
+        self.scale = (p1 - p0) / (transform(v1) - self.t0)
+        # Every label must sit where the first and the last put it.
+        for value, position in ticks:
+            check(abs(self.to_pixel(value) - position) < 0.2,
+                  f"tick {value} at {position}, not on the axis of the others")
+
+    def to_pixel(self, value):
+        t = math.log10(value) if self.log else value
+        return self.p0 + (t - self.t0) * self.scale
+
+    def to_value(self, pixel):
+        t = self.t0 + (pixel - self.p0) / self.scale
+        return 10.0 ** t if self.log else t
+
+
+def tick_labels(panel, css_class, coordinate):
+    ticks = []
+    for element in by_class(panel, css_class, "text"):
+        ticks.append((float(element_text(element)), float(element.get(coordinate))))
+    return sorted(ticks)
+
+
+def panel_axes(panel, log):
+    x_ticks = tick_labels(panel, "x-tick", "x")
+    y_ticks = tick_labels(panel, "y-tick", "y")
+    return AxisMap(x_ticks, log), AxisMap(y_ticks, log), x_ticks, y_ticks
+
+
+# ---------------------------------------------------------------- pixels
+
+def render(svg_path):
+    """The picture rendered 1000 pixels wide, as an RGB image."""
+    from PIL import Image
+    png_path = svg_path + ".png"
+    result = subprocess.run(["rsvg-convert", "-w", str(PICTURE_WIDTH), "-f", "png", "-o", png_path,
+                             svg_path], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    check(result.returncode == 0, f"rsvg-convert failed: {result.stderr.decode(errors='replace')}")
+    image = Image.open(png_path).convert("RGB")
+    check(image.size[0] == PICTURE_WIDTH, f"rendered {image.size[0]} pixels wide")
+    return image
+
+
+def colour_pixels(image, colour, tolerance=12):
+    hexes = colour.lstrip("#")
+    want = tuple(int(hexes[i:i + 2], 16) for i in (0, 2, 4))
+    return sum(1 for pixel in image.getdata()
+               if all(abs(a - b) <= tolerance for a, b in zip(pixel, want)))
+
+
+def check_not_blank(image):
+    pixels = list(image.getdata())
+    inked = sum(1 for p in pixels if min(p) < 200)
+    check(inked > 0.01 * len(pixels), f"only {inked} of {len(pixels)} pixels carry ink")
+
+
+def check_colour_present(image, colour, at_least, what):
+    found = colour_pixels(image, colour)
+    check(found >= at_least, f"{what}: {found} pixels of {colour}, expected at least {at_least}")

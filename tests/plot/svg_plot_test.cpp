@@ -1,0 +1,174 @@
+// The drawing layer: axis ends and labelled ticks, thinning to pixel
+// columns, and text made safe for XML. Expected ticks are worked out by hand
+// from the 1-2-3-5 and 1-2-5 rules.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "svg_plot.h"
+
+namespace {
+
+plot::Range range_of(double a, double b) {
+    plot::Range range;
+    range.include(a);
+    range.include(b);
+    return range;
+}
+
+std::vector<std::string> labels(const plot::Axis& axis) {
+    std::vector<std::string> found;
+    for (const plot::Tick& tick : axis.ticks)
+        if (tick.labelled) found.push_back(textio::format("%g", tick.value));
+    return found;
+}
+
+struct LogCase {
+    double min, max;
+    double lo, hi;
+    std::vector<std::string> labels;
+};
+
+TEST(LogAxis, EndsOnMultiplesAndLabelsEnoughTicks) {
+    const LogCase cases[] = {
+        // Two decades and more: the decades alone.
+        {100, 9051, 100, 10000, {"100", "1000", "10000"}},
+        {1e-3, 1e3, 1e-3, 1e3, {"0.001", "0.01", "0.1", "1", "10", "100", "1000"}},
+        // Fewer than two decades: the 2, 3 and 5 multiples too.
+        {11, 900, 10, 900, {"10", "20", "30", "50", "100", "200", "300", "500"}},
+        {100, 1000, 100, 1000, {"100", "200", "300", "500", "1000"}},
+        // One value: widened to a decade around it.
+        {100, 100, 30, 400, {"30", "50", "100", "200", "300"}},
+        {5, 5, 1, 20, {"1", "2", "3", "5", "10", "20"}},
+    };
+    for (const LogCase& c : cases) {
+        SCOPED_TRACE(textio::format("%g .. %g", c.min, c.max));
+        plot::Axis axis = plot::make_log_axis(range_of(c.min, c.max), 0, 100);
+        EXPECT_DOUBLE_EQ(axis.lo, c.lo);
+        EXPECT_DOUBLE_EQ(axis.hi, c.hi);
+        EXPECT_EQ(labels(axis), c.labels);
+        EXPECT_DOUBLE_EQ(axis.to_pixel(axis.lo), 0.0);
+        EXPECT_DOUBLE_EQ(axis.to_pixel(axis.hi), 100.0);
+    }
+}
+
+TEST(LogAxis, ManyDecadesLabelEveryFewAndDropTheMinorGrid) {
+    plot::Axis axis = plot::make_log_axis(range_of(1e-100, 1e100), 0, 100);
+    std::vector<std::string> want;
+    for (int k = -100; k <= 100; k += 20) want.push_back(textio::format("%g", std::pow(10.0, k)));
+    EXPECT_EQ(labels(axis), want);
+    for (const plot::Tick& tick : axis.ticks) EXPECT_TRUE(tick.major);
+}
+
+TEST(LogAxis, DecadeGridIsMajorAndMultiplesMinor) {
+    plot::Axis axis = plot::make_log_axis(range_of(100, 10000), 0, 100);
+    ASSERT_EQ(axis.ticks.size(), 19u);  // 100..900, 1000..9000, 10000
+    for (const plot::Tick& tick : axis.ticks) {
+        double mantissa = tick.value / std::pow(10.0, std::floor(std::log10(tick.value) + 1e-12));
+        EXPECT_EQ(tick.major, std::fabs(mantissa - 1.0) < 1e-9) << tick.value;
+    }
+}
+
+struct LinearCase {
+    double min, max;
+    bool whole_steps;
+    std::vector<std::string> labels;
+};
+
+TEST(LinearAxis, OneTwoFiveSteps) {
+    const LinearCase cases[] = {
+        {0, 0.249, false, {"0", "0.05", "0.1", "0.15", "0.2", "0.25"}},
+        {33.25, 70.06, false, {"30", "40", "50", "60", "70", "80"}},
+        {-371, 364, false, {"-400", "-200", "0", "200", "400"}},
+        // One value: widened by a tenth each way; no label of -0 or 4.4000000001.
+        {5, 5, false, {"4.4", "4.6", "4.8", "5", "5.2", "5.4", "5.6"}},
+        {0, 0, false, {"-1", "-0.5", "0", "0.5", "1"}},
+        // Trials: never a fractional step.
+        {0, 1, true, {"0", "1"}},
+        {0, 500, true, {"0", "100", "200", "300", "400", "500"}},
+    };
+    for (const LinearCase& c : cases) {
+        SCOPED_TRACE(textio::format("%g .. %g", c.min, c.max));
+        plot::Axis axis = plot::make_linear_axis(range_of(c.min, c.max), 0, 100, c.whole_steps);
+        EXPECT_EQ(labels(axis), c.labels);
+        EXPECT_LE(axis.lo, c.min);
+        EXPECT_GE(axis.hi, c.max);
+    }
+}
+
+std::vector<plot::Point> column_of(const std::vector<double>& ys, double column) {
+    std::vector<plot::Point> points;
+    for (std::size_t i = 0; i < ys.size(); ++i)
+        points.push_back({column + 0.1 * static_cast<double>(i), ys[i]});
+    return points;
+}
+
+std::vector<double> ys_of(const std::vector<plot::Point>& points) {
+    std::vector<double> ys;
+    for (const plot::Point& p : points) ys.push_back(p.y);
+    return ys;
+}
+
+TEST(Thinning, KeepsFirstLowestHighestLastOfEachColumnInOrder) {
+    struct Case {
+        std::vector<double> ys;
+        std::vector<double> kept;
+    };
+    const Case cases[] = {
+        {{5, 1, 9, 3, 4}, {5, 1, 9, 4}},
+        {{9, 3, 1, 4, 5}, {9, 1, 5}},     // the first is the highest
+        {{1, 5, 3}, {1, 5, 3}},           // the first is the lowest
+        {{2, 2, 2, 2}, {2, 2}},           // first and last only
+        {{7}, {7}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ys_of(plot::thin_to_pixel_columns(column_of(c.ys, 40.0))), c.kept);
+}
+
+TEST(Thinning, ALongLineKeepsEveryColumnsExtremesAndAtMostFourPoints) {
+    std::vector<plot::Point> points;
+    const int samples = 199999;
+    for (int k = 0; k < samples; ++k) {
+        double y = 100.0 + 50.0 * std::sin(0.37 * k);
+        if (k == 123457) y = -500.0;
+        if (k == 54321) y = 900.0;
+        points.push_back({800.0 * k / samples, y});
+    }
+    std::vector<plot::Point> thinned = plot::thin_to_pixel_columns(points);
+    EXPECT_LE(thinned.size(), 4u * 800u);
+    double lowest = 1e9, highest = -1e9;
+    for (const plot::Point& p : thinned) {
+        lowest = std::fmin(lowest, p.y);
+        highest = std::fmax(highest, p.y);
+    }
+    EXPECT_EQ(lowest, -500.0);
+    EXPECT_EQ(highest, 900.0);
+    EXPECT_EQ(thinned.front().x, points.front().x);
+    EXPECT_EQ(thinned.back().x, points.back().x);
+}
+
+TEST(XmlText, EscapesMarkupAndReplacesWhatIsNotText) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    struct Case {
+        const char* bytes;
+        std::size_t max_characters;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"a<b&c>\"d", 50, "a&lt;b&amp;c&gt;&quot;d"},
+        {"caf\xC3\xA9.srs", 50, "caf\xC3\xA9.srs"},                    // UTF-8 kept
+        {"\xE9t\xE9", 50, replacement + "t" + replacement},            // Latin-1 is not
+        {"end\xC3", 50, "end" + replacement},                          // cut sequence
+        {"\xED\xA0\x80", 50, replacement + replacement + replacement},  // a surrogate
+        {"\xC0\xAF", 50, replacement + replacement},                   // overlong
+        {"\x01x\x7F", 50, replacement + "x" + replacement},            // controls
+        {"abcdef", 3, "abc\xE2\x80\xA6"},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", 2, "\xC3\xA9\xC3\xA9\xE2\x80\xA6"},  // counts characters
+        {"abc", 3, "abc"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(plot::xml_text(c.bytes, c.max_characters), c.want) << c.bytes;
+}
+
+}  // namespace
