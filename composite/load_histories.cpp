@@ -59,11 +59,13 @@ void load_histories(textio::OutStream& console, HistorySet& histories) {
     histories.nfiles = 0;
     for (;;) {
         textio::ListName got = textio::read_list_name(list, name);
+        if (list.read_failed()) textio::fail_to_read_list(console, list_name);
         if (got == textio::ListName::end) return;
         if (got == textio::ListName::too_long) fail_name_too_long(console, histories.nfiles + 1);
 
         if (!data.open_file(name)) fail_to_open(console, name);
         std::int32_t n = read_history(console, histories.nfiles, histories);
+        if (data.read_failed()) textio::fail_to_read_file(console, name);
         data.close();
 
         histories.samples[histories.nfiles] = n;

@@ -8,7 +8,7 @@ namespace morvill {
 
 // Fills `histories`, which must be zero-filled (static storage), and sets
 // nfiles and nmax. Ends the run with its messages when a file cannot be
-// opened or a table is full.
+// opened or read, or a table is full.
 void load_histories(textio::OutStream& console, HistorySet& histories);
 
 }  // namespace morvill

@@ -8,4 +8,9 @@ textio::OutStream& console() {
     return stream;
 }
 
+void fail_to_write(const char* file_name) {
+    textio::print(console(), "\n Failed to write file: %s \n", file_name);
+    textio::fail_exit();
+}
+
 }  // namespace kestov

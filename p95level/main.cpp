@@ -95,6 +95,7 @@ int main() {
     write_file_status(list, report, spectra);
     check_frequency_sync(spectra);
     compute_p95_50(spectra, distribution, result);
+    if (!result.close()) fail_to_write(result_file_name);
 
     write_closing();
     textio::wait_for_key();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console.h"
+#include "file_names.h"
 #include "srs_set.h"
 
 namespace kestov {
@@ -75,6 +76,7 @@ void find_common_band(textio::InStream& list) {
     std::int32_t names_read = 0;
     for (;;) {
         textio::ListName got = textio::read_list_name(list, name);
+        if (list.read_failed()) textio::fail_to_read_list(console(), list_file_name);
         if (got == textio::ListName::end) break;
         ++names_read;
         if (got == textio::ListName::too_long) fail_name_too_long(names_read);
@@ -86,6 +88,7 @@ void find_common_band(textio::InStream& list) {
             if (pairs == 0 && target.f > spectra.fmin) spectra.fmin = target.f;
             ++pairs;
         }
+        if (data.read_failed()) textio::fail_to_read_file(console(), name);
         data.close();
         // f is this file's last frequency, or an earlier file's when this
         // one gave no pair.
@@ -104,11 +107,14 @@ void load_spectra(textio::InStream& list, std::int32_t distribution) {
     // The bound on s only guards the tables: the first pass has already
     // refused a longer list.
     while (s < max_spectra && textio::read_list_name(list, name) == textio::ListName::name) {
+        if (list.read_failed()) textio::fail_to_read_list(console(), list_file_name);
         open_data_file(name);
         double* freq = spectra.freq[s];
         double* amp = spectra.amp[s];
         std::int32_t n = 0;
         while (n < max_points_per_spectrum && textio::read_pair(data, target.f, target.a) > 0) {
+            // A number cut short by a read error must not count as a value.
+            if (data.read_failed()) textio::fail_to_read_file(console(), name);
             if (lognormal) take_logarithm(target.a);
             if (fmin <= target.f && target.f <= fmax) {
                 freq[n] = target.f;
@@ -121,9 +127,11 @@ void load_spectra(textio::InStream& list, std::int32_t distribution) {
         // No kept point leaves the span at 0, and 0 / 0 is NaN on purpose.
         spectra.df[s] = spectra.df[s] / static_cast<double>(n);
         if (n > spectra.max_points) spectra.max_points = n;
+        if (data.read_failed()) textio::fail_to_read_file(console(), name);
         data.close();
         ++s;
     }
+    if (list.read_failed()) textio::fail_to_read_list(console(), list_file_name);
     spectra.tol = tolerance_per_spacing * spectra.df[0];
     spectra.nfiles = s;
 }
