@@ -12,7 +12,7 @@ namespace {
 textio::InStream list;
 textio::FileName names[table_rows];
 
-enum class RowFailure { none, cannot_open, too_many_samples };
+enum class RowFailure { none, cannot_open, too_many_samples, read_error };
 
 struct RowLoad {
     RowFailure failure;
@@ -39,6 +39,7 @@ RowLoad load_row(textio::InStream& data, std::int32_t row, HistorySet& histories
             break;
         }
     }
+    if (load.failure == RowFailure::none && data.read_failed()) load.failure = RowFailure::read_error;
     data.close();
     load.samples = n;
     return load;
@@ -80,6 +81,7 @@ void load_histories(textio::OutStream& console, HistorySet& histories,
             textio::print(console, "\n error 2 \n");
             textio::fail_exit();
         }
+        if (load.failure == RowFailure::read_error) textio::fail_to_read_file(console, names[row]);
         histories.samples[row] = load.samples;
         if (load.samples - 1 > histories.nmax) histories.nmax = load.samples - 1;
         ++histories.nfiles;
@@ -89,6 +91,8 @@ void load_histories(textio::OutStream& console, HistorySet& histories,
             textio::fail_exit();
         }
     }
+    // The list's own read error comes after the names read before it.
+    if (list.read_failed()) textio::fail_to_read_list(console, textio::list_file_name);
     if (got.too_long_at > 0) {
         textio::report_name_too_long(console, got.too_long_at);
         textio::fail_exit();

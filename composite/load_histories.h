@@ -8,7 +8,7 @@ namespace morvill {
 
 // Fills `histories`, which must be zero-filled (static storage), and sets
 // nfiles and nmax. Ends the run with its messages when a file cannot be
-// opened or a table is full. The files are read on the threads that
+// opened or read, or a table is full. The files are read on the threads that
 // `options` and their sizes call for; every result and message is that of
 // reading them one after the other.
 void load_histories(textio::OutStream& console, HistorySet& histories,

@@ -61,11 +61,17 @@ void write_banner(textio::OutStream& console) {
     textio::print(console, "\n Synchronization is not required, however.         \n");
 }
 
-// With histories loaded, the first one must give a usable time step; an
-// empty list goes on and its search writes nothing.
+// A list that names no history has nothing to compose: the run stops
+// before the time step and the questions, and writes nothing.
+void require_history(textio::OutStream& console) {
+    if (histories.nfiles > 0) return;
+    textio::print(console, "\n The list files.in names no time history. \n");
+    textio::fail_exit();
+}
+
+// The first history must give a usable time step.
 double derive_dt(textio::OutStream& console) {
-    bool has_history = histories.nfiles > 0;
-    if (has_history && histories.samples[0] < samples_for_dt) {
+    if (histories.samples[0] < samples_for_dt) {
         textio::print(console,
                       "\n The first time history has fewer than %ld samples: no time step. \n",
                       samples_for_dt);
@@ -73,7 +79,7 @@ double derive_dt(textio::OutStream& console) {
     }
     double dt = (histories.time[0][4] - histories.time[0][0]) * 0.25;
     textio::print(console, "\n dt=%8.4g \n", dt);
-    if (has_history && !(dt > 0 && std::isfinite(dt))) {
+    if (!(dt > 0 && std::isfinite(dt))) {
         textio::print(console, "\n The time step must be a positive number. \n");
         textio::fail_exit();
     }
@@ -89,6 +95,7 @@ int main(int argc, char** argv) {
     write_banner(console);
 
     morvill::load_histories(console, histories, options);
+    require_history(console);
     double dt = derive_dt(console);
 
     textio::InStream answers;

@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
     write_file_status(console, list, report, spectra);
     check_frequency_sync(console, spectra);
     const P95Levels levels = compute_p95_50(console, spectra, distribution, result);
+    if (!result.close()) fail_to_write(console, result_file_name);
     if (options.plot) write_level_plot(console, list, spectra, distribution, levels);
 
     write_closing(console);

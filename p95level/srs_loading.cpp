@@ -44,6 +44,7 @@ void provide_readers(std::int32_t threads) {
 
 struct BandScan {
     bool opened;
+    bool read_failed;
     bool has_pair;
     double first_f;
     double last_f;
@@ -69,11 +70,12 @@ BandScan scan_band(textio::InStream& data, const char* name) {
             scan.last_a = a;
         }
     }
+    scan.read_failed = data.read_failed();
     data.close();
     return scan;
 }
 
-enum class RowFailure { none, cannot_open, not_positive };
+enum class RowFailure { none, cannot_open, read_error, not_positive };
 
 struct RowLoad {
     RowFailure failure;
@@ -108,6 +110,11 @@ RowLoad load_row(textio::InStream& data, std::int32_t s, const Band& band, bool 
     double a = carried_a;
     int got = 0;
     while (load.count < max_points_per_spectrum && (got = textio::read_pair(data, f, a)) > 0) {
+        // A number cut short by a read error must not count as a value.
+        if (data.read_failed()) {
+            load.failure = RowFailure::read_error;
+            break;
+        }
         if (got == 1 && !a_known) {
             load.needs_carried_a = true;
             break;
@@ -129,6 +136,8 @@ RowLoad load_row(textio::InStream& data, std::int32_t s, const Band& band, bool 
             load.span = f - freq[0];
         }
     }
+    if (load.failure == RowFailure::none && !load.needs_carried_a && data.read_failed())
+        load.failure = RowFailure::read_error;
     data.close();
     load.assigns_a = a_known;
     load.last_a = a;
@@ -173,15 +182,16 @@ void find_common_band(textio::OutStream& console, textio::InStream& list,
         loading_thread_count, files,
         [](std::int32_t s, textio::InStream& data) {
             band_scans[s] = scan_band(data, names[s]);
-            return !band_scans[s].opened;
+            return !band_scans[s].opened || band_scans[s].read_failed;
         });
 
     spectra.fmin = initial_fmin;
     spectra.fmax = initial_fmax;
     double f = 0.0;
     for (std::int32_t s = 0; s < files; ++s) {
-        if (s == first_failure) fail_to_open(console, names[s]);
         const BandScan& scan = band_scans[s];
+        if (s == first_failure && !scan.opened) fail_to_open(console, names[s]);
+        if (s == first_failure) textio::fail_to_read_file(console, names[s]);
         if (scan.has_pair) {
             if (scan.first_f > spectra.fmin) spectra.fmin = scan.first_f;
             f = scan.last_f;
@@ -190,6 +200,8 @@ void find_common_band(textio::OutStream& console, textio::InStream& list,
         // one gave no pair.
         if (f < spectra.fmax) spectra.fmax = f;
     }
+    // The list's own read error comes after the names read before it.
+    if (list.read_failed()) textio::fail_to_read_list(console, textio::list_file_name);
     if (list_names.too_long_at > 0) {
         textio::report_name_too_long(console, list_names.too_long_at);
         textio::fail_exit();
@@ -225,6 +237,7 @@ void load_spectra(textio::OutStream& console, std::int32_t distribution) {
         RowLoad load = row_loads[s];
         if (load.needs_carried_a) load = load_row(readers[0], s, band, true, a);
         if (load.failure == RowFailure::cannot_open) fail_to_open(console, names[s]);
+        if (load.failure == RowFailure::read_error) textio::fail_to_read_file(console, names[s]);
         if (load.failure == RowFailure::not_positive) fail_not_positive(console);
         if (load.assigns_a) a = load.last_a;
 

@@ -17,7 +17,9 @@ NameList read_list_names(InStream& list, FileName* names, std::int32_t capacity)
     NameList got;
     while (got.count < capacity) {
         ListName name = read_list_name(list, names[got.count]);
-        if (name == ListName::end) break;
+        // A name cut short by a read error is no name: the caller reports
+        // the list after the files named before it.
+        if (name == ListName::end || list.read_failed()) break;
         if (name == ListName::too_long) {
             got.too_long_at = got.count + 1;
             break;

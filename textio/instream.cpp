@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
@@ -68,23 +71,57 @@ std::FILE* open_for_reading(const char* name) {
     return std::fopen(name, "rb");
 }
 
-std::size_t read_standard_input(char* into, std::size_t size) {
+std::size_t read_standard_input(void*, char* into, std::size_t size, bool& failed) {
     int got = _read(0, into, static_cast<unsigned>(size));
+    if (got < 0) failed = true;
     return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
+bool is_folder(std::FILE* file) {
+    struct _stat64 status;
+    return _fstat64(_fileno(file), &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFDIR;
 }
 #else
 std::FILE* open_for_reading(const char* name) { return std::fopen(name, "rb"); }
 
 // A raw read returns what is there (one typed line on a terminal) instead of
 // waiting for a whole buffer, as fread would.
-std::size_t read_standard_input(char* into, std::size_t size) {
+std::size_t read_standard_input(void*, char* into, std::size_t size, bool& failed) {
     for (;;) {
         ssize_t got = ::read(0, into, size);
         if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno != EINTR) return 0;
+        if (errno != EINTR) {
+            failed = true;
+            return 0;
+        }
     }
 }
+
+bool is_folder(std::FILE* file) {
+    struct stat status;
+    return fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode);
+}
 #endif
+
+// fread gives fewer bytes than asked both at the end of the file and at a
+// read error; the stream's error indicator tells them apart.
+std::size_t read_file(void* context, char* into, std::size_t size, bool& failed) {
+    std::FILE* file = static_cast<std::FILE*>(context);
+    for (;;) {
+        std::size_t got = std::fread(into, 1, size, file);
+        if (!std::ferror(file)) return got;
+#ifndef _WIN32
+        // A signal caught during the read interrupted it; nothing is lost.
+        if (errno == EINTR) {
+            std::clearerr(file);
+            if (got > 0) return got;
+            continue;
+        }
+#endif
+        failed = true;
+        return got;
+    }
+}
 
 }  // namespace
 
@@ -92,36 +129,61 @@ InStream::~InStream() { close(); }
 
 bool InStream::open_file(const char* name) {
     close();
-    file_ = open_for_reading(name);
-    if (!file_) return false;
+    read_failed_ = false;
+    std::FILE* file = open_for_reading(name);
+    if (!file) return false;
+    // A folder opens on some systems (and then reads as empty or as an
+    // error) and not on others: it is refused everywhere, as a file that
+    // cannot be opened.
+    if (is_folder(file)) {
+        std::fclose(file);
+        return false;
+    }
     // Our own buffer does the buffering; a second one in the C library would
     // only copy every byte once more.
-    std::setvbuf(file_, nullptr, _IONBF, 0);
-    source_ = Source::file;
-    buffer_.resize(buffer_size);
-    pos_ = end_ = 0;
-    at_end_ = false;
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    file_ = file;
+    start(Source::file, read_file, file_);
     return true;
 }
 
 void InStream::open_standard_input() {
     close();
-    source_ = Source::standard_input;
+    start(Source::standard_input, read_standard_input, nullptr);
+}
+
+void InStream::open_source(ReadBytes read, void* context) {
+    close();
+    start(Source::custom, read, context);
+}
+
+void InStream::start(Source source, ReadBytes read, void* context) {
+    source_ = source;
+    read_ = read;
+    context_ = context;
     buffer_.resize(buffer_size);
     pos_ = end_ = 0;
     at_end_ = false;
+    read_failed_ = false;
 }
 
 void InStream::rewind() {
-    if (source_ == Source::file) std::fseek(file_, 0, SEEK_SET);
+    if (source_ == Source::file) {
+        std::fseek(file_, 0, SEEK_SET);
+        std::clearerr(file_);
+    }
     pos_ = end_ = 0;
     at_end_ = false;
+    read_failed_ = false;
 }
 
+// read_failed() keeps its answer: a caller may ask after closing.
 void InStream::close() {
     if (file_) std::fclose(file_);
     file_ = nullptr;
     source_ = Source::none;
+    read_ = nullptr;
+    context_ = nullptr;
     pos_ = end_ = 0;
     at_end_ = true;
 }
@@ -139,15 +201,18 @@ bool InStream::refill() {
             buffer_.resize(buffer_.size() * 2);
         }
     }
-    char* into = buffer_.data() + end_;
-    std::size_t room = buffer_.size() - end_;
-    std::size_t got = source_ == Source::file ? std::fread(into, 1, room, file_)
-                                              : read_standard_input(into, room);
+    bool failed = false;
+    std::size_t got = read_(context_, buffer_.data() + end_, buffer_.size() - end_, failed);
+    end_ += got;
+    // What came before a read error is delivered; the input ends after it.
+    if (failed) {
+        read_failed_ = true;
+        at_end_ = true;
+    }
     if (got == 0) {
         at_end_ = true;
         return false;
     }
-    end_ += got;
     return true;
 }
 

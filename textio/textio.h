@@ -29,18 +29,37 @@ inline bool is_whitespace(int byte) { return byte == ' ' || (byte >= '\t' && byt
 // Standard input is read with the platform's raw read, which on a terminal
 // returns one typed line at a time; the unread rest of a line stays in the
 // buffer for the next answer.
+//
+// A read error (what the system reports as an I/O error, not the end of the
+// data) ends the input as well: the bytes read before it are delivered, then
+// peek() is -1 as at the end, and read_failed() tells the two apart.
 class InStream {
 public:
+    // A source of bytes: reads up to `size` bytes into `into` and returns
+    // how many; 0 at the end of the data. A read error sets `failed` (the
+    // bytes read before it may be returned with it).
+    using ReadBytes = std::size_t (*)(void* context, char* into, std::size_t size, bool& failed);
+
     InStream() = default;
     InStream(const InStream&) = delete;
     InStream& operator=(const InStream&) = delete;
     ~InStream();
 
-    bool open_file(const char* name);  // false when the file cannot be opened
+    // false when the file cannot be opened, or names a folder (refused
+    // alike on every platform).
+    bool open_file(const char* name);
     void open_standard_input();
+    // The bytes of `read` instead of a file's (a test seam: a source that
+    // fails where a file cannot be made to). rewind() starts the buffer
+    // again but does not rewind the source.
+    void open_source(ReadBytes read, void* context);
     void rewind();  // the next read starts again at the first byte
     void close();
     bool is_open() const { return source_ != Source::none; }
+
+    // True once a read of the input has failed: it ended at a read error,
+    // not at its end. Kept after close(), cleared by the next open or rewind.
+    bool read_failed() const { return read_failed_; }
 
     // Byte access for the scanners: peek() is -1 at the end of the input.
     int peek() {
@@ -68,15 +87,19 @@ public:
     void skip(std::size_t n) { pos_ += n; }
 
 private:
-    enum class Source { none, file, standard_input };
+    enum class Source { none, file, standard_input, custom };
+    void start(Source source, ReadBytes read, void* context);
     bool refill();
 
     Source source_ = Source::none;
     std::FILE* file_ = nullptr;
+    ReadBytes read_ = nullptr;
+    void* context_ = nullptr;
     std::string buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool at_end_ = false;
+    bool read_failed_ = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -118,7 +141,9 @@ void read_answer(InStream& answers, double& target);        // "%lf"
 // console. Writes go through the C library's buffer, so they reach the file
 // at the latest when the file is closed or the process ends, also through
 // fail_exit. The console is flushed after every message when it is a
-// terminal and left buffered when standard output is redirected.
+// terminal and left buffered when standard output is redirected. A write
+// the system refuses (a full disk) sets the file's error indicator, which
+// stays set; close() reports it, so checking the close checks every write.
 class OutStream {
 public:
     OutStream() = default;
@@ -130,7 +155,7 @@ public:
     // Takes over a file descriptor that create_temporary_file opened.
     bool adopt_temporary(int descriptor);
     void open_console();
-    bool close();  // false when buffered data could not be written
+    bool close();  // false when any write or the close itself failed
     bool is_open() const { return file_ != nullptr; }
 
     void write(const char* text, std::size_t length);
@@ -297,8 +322,9 @@ void report_name_too_long(OutStream& console, std::int32_t position);
 
 // Calls work(item, worker) once for every item in [0, items), on `threads`
 // threads: the calling one (worker 0) and up to threads - 1 started here
-// (never more threads than items), which have ended when this returns. Items are taken in increasing order, so a
-// caller that stops early can tell which items were never started.
+// (never more threads than items), which have ended when this returns.
+// Items are taken in increasing order, so a caller that stops early can
+// tell which items were never started.
 template <class Work>
 void for_each_item(std::int32_t threads, std::int32_t items, Work&& work) {
     std::atomic<std::int32_t> next{0};
@@ -311,5 +337,14 @@ void for_each_item(std::int32_t threads, std::int32_t items, Work&& work) {
     run(0);
     for (std::thread& thread : started) thread.join();
 }
+
+// ---------------------------------------------------------------------------
+// Read errors
+//
+// An input that ended at a read error (InStream::read_failed), in the words
+// of a file that cannot be opened: the list ends the run at once, a data
+// file after the key wait. Both end with exit status 1.
+[[noreturn]] void fail_to_read_list(OutStream& console, const char* list_name);
+[[noreturn]] void fail_to_read_file(OutStream& console, const char* file_name);
 
 }  // namespace textio

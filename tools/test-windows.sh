@@ -10,11 +10,18 @@ build=${1:-build/windows}
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 8 ] && jobs=8
 
-# The toolchain file counts only when the build folder is first configured.
+# The toolchain file counts only when the build folder is first configured:
+# a folder configured without it (a native build) is configured afresh, as
+# `cmake --fresh` would, its cache and CMakeFiles removed.
+if [ -f "$build/CMakeCache.txt" ] &&
+   ! grep -q '^CMAKE_TOOLCHAIN_FILE:[A-Z]*=\(.*/\)\?mingw-w64-x86_64\.cmake$' "$build/CMakeCache.txt"; then
+  echo "$build was configured without the Windows toolchain: configuring it afresh"
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
 if [ -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" >/dev/null
 else
-  cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
         -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 cmake --build "$build" -j"$jobs"

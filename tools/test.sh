@@ -25,9 +25,17 @@ cmake --build build/tsan -j"$jobs"
 TSAN_OPTIONS="halt_on_error=1 exitcode=66" \
   ctest --test-dir build/tsan --output-on-failure -j"$jobs" -R '^(kestov|morvill|cli)\.' || status=1
 
-if command -v clang++ >/dev/null; then
+# The compiler whose libFuzzer .ci/run installs (clang-14, libclang-rt-14-dev).
+fuzz_cxx=clang++-14
+if command -v "$fuzz_cxx" >/dev/null; then
   step "fuzzing (bounded)"
-  cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DSHOCK_FUZZ=ON -DSHOCK_BENCH=OFF >/dev/null
+  # A folder configured with another compiler is started afresh.
+  if [ -f build/fuzz/CMakeCache.txt ] &&
+     ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=$(command -v "$fuzz_cxx")\$" build/fuzz/CMakeCache.txt; then
+    rm -rf build/fuzz
+  fi
+  cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER="$(command -v "$fuzz_cxx")" -DSHOCK_FUZZ=ON \
+        -DSHOCK_BENCH=OFF >/dev/null
   cmake --build build/fuzz -j"$jobs" --target fuzz_targets
   for fuzzer in build/fuzz/fuzz/*; do
     [ -x "$fuzzer" ] || continue
@@ -35,6 +43,8 @@ if command -v clang++ >/dev/null; then
       && echo "$(basename "$fuzzer"): no failure in ${FUZZ_SECONDS:-30} s" \
       || { echo "$(basename "$fuzzer") FAILED"; tail -n 40 build/fuzz/"$(basename "$fuzzer")".log; status=1; }
   done
+else
+  step "fuzzing skipped: no $fuzz_cxx"
 fi
 
 if [ -x tools/test-windows.sh ] && command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then

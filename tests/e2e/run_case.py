@@ -15,7 +15,9 @@ unless expected/ names them) and the expected output files: a stray or
 missing file fails the case.
 
 If the case folder has make_input.py, it is run with the scratch folder as its
-argument before the program starts (for inputs too large to commit).
+argument before the program starts (for inputs too large to commit, or for
+symbolic links such as one to /dev/full). A link counts as its target's name,
+never as what it points to: a link of the input must stay the same link.
 
 With --thread-counts, the case runs once as it stands and once more with
 "--threads N" for each N given: every run must give the same bytes.
@@ -39,10 +41,16 @@ def read_bytes(path):
 
 def snapshot(folder):
     files = {}
-    for root, _, names in os.walk(folder):
-        for name in names:
+    for root, dirs, names in os.walk(folder):
+        # os.walk lists a link to a folder among the folders, and does not
+        # enter it.
+        for name in names + [d for d in dirs if os.path.islink(os.path.join(root, d))]:
             full = os.path.join(root, name)
-            files[os.path.relpath(full, folder)] = read_bytes(full)
+            if os.path.islink(full):
+                # Reading /dev/full or /proc/self/mem would never end or fail.
+                files[os.path.relpath(full, folder)] = b"link to " + os.fsencode(os.readlink(full))
+            else:
+                files[os.path.relpath(full, folder)] = read_bytes(full)
     return files
 
 

@@ -230,9 +230,19 @@ class Exit(Exception):
         self.status = status
 
 
+# What read_file gives for a file that opens but whose reading fails (an I/O
+# error, as /proc/self/mem gives): no byte of it is used.
+READ_FAILED = object()
+
+
 def run(folder, stdin_bytes, name_too_long_message, too_many_names_message,
-        create_failure_message, arguments=()):
-    """Returns (console text, exit status, {output file name: text})."""
+        create_failure_message, messages, arguments=()):
+    """Returns (console text, exit status, {output file name: text}).
+
+    `messages` holds the program's words for the other failures it adds:
+    "list_read_failed" and "read_failed" (a format with the name),
+    "write_failed" (a format with the output file's name).
+    """
     console = []
     outputs = {}
 
@@ -242,24 +252,37 @@ def run(folder, stdin_bytes, name_too_long_message, too_many_names_message,
     def path(name_bytes):
         return os.path.join(os.fsencode(folder), name_bytes)
 
+    # A folder, like a missing file, cannot be opened.
     def read_file(name_bytes):
         p = path(name_bytes)
         if not os.path.isfile(p):
             return None
-        with open(p, "rb") as f:
-            return f.read()
+        try:
+            with open(p, "rb") as f:
+                return f.read()
+        except OSError:
+            return READ_FAILED
+
+    # Whether the system takes the whole text (a link to /dev/full does not).
+    def write_file(name, text):
+        try:
+            with open(path(name.encode()), "wb") as f:
+                f.write(text.encode("latin-1"))
+        except OSError:
+            return False
+        return True
 
     try:
-        _run(say, read_file, path, outputs, stdin_bytes, name_too_long_message,
-             too_many_names_message, create_failure_message, "--plot" in arguments)
+        _run(say, read_file, write_file, path, outputs, stdin_bytes, name_too_long_message,
+             too_many_names_message, create_failure_message, messages, "--plot" in arguments)
         status = 0
     except Exit as e:
         status = e.status
     return "".join(console), status, outputs
 
 
-def _run(say, read_file, path, outputs, stdin_bytes, name_too_long_message,
-         too_many_names_message, create_failure_message, plot):
+def _run(say, read_file, write_file, path, outputs, stdin_bytes, name_too_long_message,
+         too_many_names_message, create_failure_message, messages, plot):
     say("\n\n   KESTOV   ver 1.0  August 11, 2005  \n")
     say("\n   This program calculates the P95/50 level of a number of SRS functions. \n")
     say("\n   P95/50 level is the 95th percentile value with a 50 percent confidence. \n")
@@ -272,6 +295,10 @@ def _run(say, read_file, path, outputs, stdin_bytes, name_too_long_message,
     if list_data is None:
         say(" Failed to open file: %s \n", "files.in")
         raise Exit(1)
+    # It opened; the failure shows at the first name read.
+    list_failed = list_data is READ_FAILED
+    if list_failed:
+        list_data = b""
     for out_name in ("file_check.txt", "KESTOV.txt"):
         if os.path.isdir(path(out_name.encode())):
             say(create_failure_message, out_name)
@@ -288,6 +315,27 @@ def _run(say, read_file, path, outputs, stdin_bytes, name_too_long_message,
         say("\n\n  Press any key to exit. \n")
         raise Exit(1)
 
+    def fail_read(name):
+        say(messages["read_failed"], name.decode("latin-1"))
+        say("\n\n  Press any key to exit. \n")
+        raise Exit(1)
+
+    def next_name(names):
+        name = names.name()
+        if name is None and list_failed:
+            say(messages["list_read_failed"], "files.in")
+            raise Exit(1)
+        return name
+
+    def data_of(data):
+        return b"" if data is READ_FAILED else data
+
+    def write_output(name, text):
+        if not write_file(name, text):
+            say(messages["write_failed"], name)
+            raise Exit(1)
+        outputs[name] = text
+
     # First pass.
     f = 0.0
     a = 0.0
@@ -296,7 +344,7 @@ def _run(say, read_file, path, outputs, stdin_bytes, name_too_long_message,
     names = Stream(list_data)
     position = 0
     while True:
-        name = names.name()
+        name = next_name(names)
         if name is None:
             break
         position += 1
@@ -309,7 +357,7 @@ def _run(say, read_file, path, outputs, stdin_bytes, name_too_long_message,
         data = read_file(name)
         if data is None:
             fail_open(name)
-        s = Stream(data)
+        s = Stream(data_of(data))
         pairs = 0
         while pairs < MAX_PAIRS:
             result, f, a = s.pair(f, a)
@@ -318,6 +366,8 @@ def _run(say, read_file, path, outputs, stdin_bytes, name_too_long_message,
             if pairs == 0 and f > fmin:
                 fmin = f
             pairs += 1
+        if data is READ_FAILED:
+            fail_read(name)
         if f < fmax:
             fmax = f
     say("\n\n  fmin= %10.1lf Hz \n  fmax= %10.1lf Hz  \n\n", fmin, fmax)
@@ -326,12 +376,14 @@ def _run(say, read_file, path, outputs, stdin_bytes, name_too_long_message,
     freq, amp, count, df = [], [], [], []
     names = Stream(list_data)
     while True:
-        name = names.name()
+        name = next_name(names)
         if name is None:
             break
         data = read_file(name)
         if data is None:
             fail_open(name)
+        if data is READ_FAILED:
+            fail_read(name)
         s = Stream(data)
         fr, am = [], []
         span = 0.0
@@ -375,7 +427,7 @@ def _run(say, read_file, path, outputs, stdin_bytes, name_too_long_message,
         report.append(printf("   %s    %8.3lf  %8.3lf       %ld  \n", name, at(freq, s, 0),
                              df[s], count[s]))
         say("   %s      %8.3lf       %ld  \n", name, df[s], count[s])
-    outputs["file_check.txt"] = "".join(report)
+    write_output("file_check.txt", "".join(report))
 
     # Synchronization check, in its nested order.
     for p in range(max_points):
@@ -417,7 +469,7 @@ def _run(say, read_file, path, outputs, stdin_bytes, name_too_long_message,
         if lognormal:
             level = 10.0 ** level
         lines.append(printf(" %12.4g %12.4g \n", at(freq, 0, p), level))
-    outputs["KESTOV.txt"] = "".join(lines)
+    write_output("KESTOV.txt", "".join(lines))
 
     # With --plot the picture follows the statistics; a folder in its place
     # cannot be replaced by a file. (A written picture is checked elsewhere.)

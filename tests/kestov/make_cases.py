@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
-"""Writes the end-to-end cases of KESTOV from the table below.
+"""Writes the end-to-end cases of KESTOV from the tables below.
 
 Each case's input/ and stdin come from the table; its expected/ files are
 worked out by kestov_model.py, an independent model of the run (never by
-running the program). Run it again after changing the table:
+running the program). CASES go to cases/ and run on every build;
+LINUX_CASES, whose inputs need Linux devices (a link to /dev/full for a
+full disk, /proc/self/mem for a read error), go to linux_cases/ and run on
+the native Linux builds only. Run it again after changing a table:
 
     python3 tests/kestov/make_cases.py
+    python3 tests/kestov/make_cases.py --check   # the committed cases are current
 """
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -16,12 +19,18 @@ import tempfile
 import kestov_model
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-CASES_DIR = os.path.join(HERE, "cases")
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+import case_tables  # noqa: E402
 
 # The program's own words for the failures it adds to the described ones.
 NAME_TOO_LONG = "  Name %ld in files.in is too long: at most 259 characters are allowed. \n"
 TOO_MANY_NAMES = "  Too many names in files.in: at most 500 SRS files are allowed. \n"
 CREATE_FAILED = " Failed to create file: %s \n"
+MESSAGES = {
+    "list_read_failed": " Failed to read file: %s \n",
+    "read_failed": "  Failed to read file: %s \n",
+    "write_failed": "\n Failed to write file: %s \n",
+}
 
 
 def lines(*pairs):
@@ -57,6 +66,18 @@ with open(os.path.join(folder, "dense.srs"), "w") as f:
         f.write("%d.%04d %d\\n" % (v // 10000, v % 10000, 1 + k % 3))
     f.write("22 1\\n" * 5)
 '''
+
+# make_input.py of a case whose input holds symbolic links: NAME -> TARGET.
+def link_maker(*links):
+    lines = ["import os, sys", "folder = sys.argv[1]"]
+    lines += ["os.symlink(%r, os.path.join(folder, %r))" % (target, name)
+              for name, target in links]
+    return "\n".join(lines) + "\n"
+
+
+# A folder named in files.in (it needs a file inside to be committed).
+FOLDER = b"a folder, not a spectrum\n"
+TWO_SPECTRA = {"a.srs": lines((10, 1), (20, 2)), "b.srs": lines((10, 3), (20, 4))}
 
 CASES = {
     # 10-900, 20-500 and 5-800 Hz share 20-500 Hz, both ends kept; mixed
@@ -283,6 +304,45 @@ CASES = {
             {"files.in": ("".join("s%02d.srs\n" % s for s in range(9)) + NAME_260 + "\n"
                           + "".join("s%02d.srs\n" % s for s in range(10, 12))).encode()},
             **{"s%02d.srs" % s: lines((10, 1), (20, 2)) for s in range(12) if s != 4})),
+    # A folder named in the list is a file that cannot be opened, on every
+    # platform, wherever it stands in the list; files.in as a folder is a
+    # list that cannot be opened.
+    "folder_named_first": dict(
+        stdin=b"1\n",
+        files=dict({"files.in": b"dir.srs\na.srs\nb.srs\n", "dir.srs/note": FOLDER},
+                   **TWO_SPECTRA)),
+    "folder_named_middle": dict(
+        stdin=b"1\n",
+        files=dict({"files.in": b"a.srs\ndir.srs\nb.srs\n", "dir.srs/note": FOLDER},
+                   **TWO_SPECTRA)),
+    "folder_named_last": dict(
+        stdin=b"1\n",
+        files=dict({"files.in": b"a.srs\nb.srs\ndir.srs\n", "dir.srs/note": FOLDER},
+                   **TWO_SPECTRA)),
+    "files_in_folder": dict(
+        stdin=b"1\n",
+        files=dict({"files.in/a.srs": lines((10, 1))}, **TWO_SPECTRA)),
+}
+
+LINUX_CASES = {
+    # A full disk under each output file: the run stops with the message of
+    # a file that cannot be written, before anything claims success.
+    "report_full_disk": dict(
+        stdin=b"1\n",
+        maker=link_maker(("file_check.txt", "/dev/full")),
+        files=dict({"files.in": b"a.srs\nb.srs\n"}, **TWO_SPECTRA)),
+    "result_full_disk": dict(
+        stdin=b"2\n",
+        maker=link_maker(("KESTOV.txt", "/dev/full")),
+        files=dict({"files.in": b"a.srs\nb.srs\n"}, **TWO_SPECTRA)),
+    # Read errors (EIO), which end neither the list nor a file quietly.
+    "data_read_error": dict(
+        stdin=b"1\n",
+        files=dict({"files.in": b"a.srs\n/proc/self/mem\nb.srs\n"}, **TWO_SPECTRA)),
+    "list_read_error": dict(
+        stdin=b"1\n",
+        maker=link_maker(("files.in", "/proc/self/mem")),
+        files=dict(TWO_SPECTRA)),
 }
 
 
@@ -294,9 +354,7 @@ def write_tree(folder, files):
             f.write(data)
 
 
-def make_case(name, case):
-    folder = os.path.join(CASES_DIR, name)
-    shutil.rmtree(folder, ignore_errors=True)
+def make_case(folder, case):
     write_tree(os.path.join(folder, "input"), case["files"])
     if case["stdin"] is not None:
         write_tree(folder, {"stdin": case["stdin"]})
@@ -312,22 +370,16 @@ def make_case(name, case):
                            check=True)
         console, status, outputs = kestov_model.run(
             scratch, case["stdin"] or b"", NAME_TOO_LONG, TOO_MANY_NAMES, CREATE_FAILED,
-            case.get("args", []))
+            MESSAGES, case.get("args", []))
+        # An output that is a link of the input stays that link: the runner
+        # checks that, as for every input file.
+        outputs = {name: text for name, text in outputs.items()
+                   if not os.path.islink(os.path.join(scratch, name))}
     expected = {"stdout": console.encode("latin-1"), "status": f"{status}\n".encode()}
     for out_name, text in outputs.items():
         expected[out_name] = text.encode("latin-1")
     write_tree(os.path.join(folder, "expected"), expected)
 
 
-def main():
-    os.makedirs(CASES_DIR, exist_ok=True)
-    for name in os.listdir(CASES_DIR):
-        if name not in CASES:
-            shutil.rmtree(os.path.join(CASES_DIR, name))
-    for name, case in CASES.items():
-        make_case(name, case)
-    print(f"{len(CASES)} cases written to {CASES_DIR}")
-
-
 if __name__ == "__main__":
-    main()
+    sys.exit(case_tables.main(HERE, {"cases": CASES, "linux_cases": LINUX_CASES}, make_case))

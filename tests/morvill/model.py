@@ -185,6 +185,26 @@ def read_list_name(stream):
 
 # ---------------------------------------------------------------- the run
 
+def read_or_none(path):
+    """The bytes of a file that opens, None when reading it fails (an I/O
+    error, as /proc/self/mem gives): no byte of it is used."""
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return None
+
+
+def writes(path, text):
+    """Whether the system takes the whole text (a link to /dev/full does not)."""
+    try:
+        with open(path, "w", newline="\n") as f:
+            f.write(text)
+    except OSError:
+        return False
+    return True
+
+
 class Exit(Exception):
     def __init__(self, status):
         self.status = status
@@ -206,17 +226,22 @@ class Run:
 
     def load(self):
         self.say("\n ref 3 \n")
+        # A folder, like a missing file, cannot be opened.
         list_path = os.path.join(self.folder, "files.in")
         if not os.path.isfile(list_path):
             self.say(" Failed to open file: files.in \n")
             self.fail()
         self.say(" File: files.in opened. \n")
-        names = Stream(open(list_path, "rb").read())
+        list_data = read_or_none(list_path)
+        names = Stream(list_data or b"")
         self.first_times = None
         self.amps = []
         self.nmax = 0
         while True:
             name = read_list_name(names)
+            if name is None and list_data is None:
+                self.say(" Failed to read file: files.in \n")
+                self.fail()
             if name is None:
                 return
             if len(name) > MAX_NAME:
@@ -228,7 +253,8 @@ class Run:
                 self.say("  Failed to open file: %s \n" % name.decode("latin-1"))
                 self.say("\n\n  Press any key to exit. \n")
                 self.fail()
-            data = Stream(open(path, "rb").read())
+            data_bytes = read_or_none(path)
+            data = Stream(data_bytes or b"")
             times, amps = [], []
             while True:
                 result, x, y = read_pair(data)
@@ -239,6 +265,10 @@ class Run:
                 if len(times) == ROW_SAMPLES:
                     self.say("\n error 2 \n")
                     self.fail()
+            if data_bytes is None:
+                self.say("  Failed to read file: %s \n" % name.decode("latin-1"))
+                self.say("\n\n  Press any key to exit. \n")
+                self.fail()
             if self.first_times is None:
                 self.first_times = times
             self.nmax = max(self.nmax, len(times) - 1)
@@ -248,15 +278,19 @@ class Run:
                 self.say("\n maximum file limit exceeded. \n")
                 self.fail()
 
+    def require_history(self):
+        if not self.amps:
+            self.say("\n The list files.in names no time history. \n")
+            self.fail()
+
     def derive_dt(self):
         times = self.first_times
-        if self.amps and len(times) < 5:
+        if len(times) < 5:
             self.say("\n The first time history has fewer than 5 samples: no time step. \n")
             self.fail()
-        row = (times or []) + [0.0] * 5
-        dt = (row[4] - row[0]) * 0.25
+        dt = (times[4] - times[0]) * 0.25
         self.say("\n dt=%s \n" % right(form_g(dt, 4), 8))
-        if self.amps and not (dt > 0 and math.isfinite(dt)):
+        if not (dt > 0 and math.isfinite(dt)):
             self.say("\n The time step must be a positive number. \n")
             self.fail()
         return dt
@@ -325,16 +359,25 @@ class Run:
             rms = math.sqrt(sumsq / length)
             if rms > best:
                 best = rms
-                writable = not os.path.isdir(os.path.join(self.folder, "composite.out"))
+                text = "".join(
+                    " %s  %s \n" % (right(form_e(k * dt, 5), 10), right(form_e(comp[k], 5), 10))
+                    for k in range(length))
+                # The program writes the composite whole under a new name
+                # that no file had before (so no link planted under some
+                # name is followed), then puts it in the place of
+                # "composite.out": a folder there fails the write.
+                handle, partial = tempfile.mkstemp(dir=self.folder, prefix="composite.out.")
+                os.close(handle)
+                writable = (writes(partial, text)
+                            and not os.path.isdir(os.path.join(self.folder, "composite.out")))
+                os.remove(partial)
                 self.say("\n %d %s\n" % (t, right(form_g(rms, 5), 10)))
                 for i in range(n):
                     self.say(" %s  %d \n" % (right(form_f(signs[i], 1), 4), shifts[i]))
                 if not writable:
                     self.say("\n Failed to write file: composite.out \n")
                     self.fail()
-                self.files["composite.out"] = "".join(
-                    " %s  %s \n" % (right(form_e(k * dt, 5), 10), right(form_e(comp[k], 5), 10))
-                    for k in range(length))
+                self.files["composite.out"] = text
 
     def picture(self):
         """With --plot, a search that wrote a composite draws it; a folder in
@@ -356,6 +399,7 @@ class Run:
         self.say("\n Synchronization is not required, however.         \n")
         try:
             self.load()
+            self.require_history()
             dt = self.derive_dt()
             settings = self.ask()
             self.search(dt, *settings)

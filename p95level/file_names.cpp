@@ -1,0 +1,10 @@
+#include "file_names.h"
+
+namespace kestov {
+
+void fail_to_write(textio::OutStream& console, const char* file_name) {
+    textio::print(console, "\n Failed to write file: %s \n", file_name);
+    textio::fail_exit();
+}
+
+}  // namespace kestov

@@ -1,0 +1,334 @@
+#!/usr/bin/env python3
+"""Writes the end-to-end cases of morvill from the tables below.
+
+Each case's input/, stdin and make_input.py come from the table; its
+expected/ files are worked out by model.py, an independent model of the run
+(never by running the program). CASES go to cases/ and run on every build;
+LINUX_CASES, whose inputs need Linux devices (a link to /dev/full for a
+full disk, /proc/self/mem for a read error), go to linux_cases/ and run on
+the native Linux builds only. Run it again after changing a table:
+
+    python3 tests/morvill/make_cases.py
+    python3 tests/morvill/make_cases.py --check   # the committed cases are current
+"""
+import os
+import sys
+
+import model
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+import case_tables  # noqa: E402
+
+
+def history(values, step=0.5):
+    """A history file: time k * step (printed as %g) and the amplitude text."""
+    return "".join("%g %s\n" % (k * step, value) for k, value in enumerate(values)).encode()
+
+
+def answers(*typed):
+    return "".join(line + "\n" for line in typed).encode()
+
+
+def link_maker(*links):
+    """make_input.py of a case whose input holds symbolic links NAME -> TARGET."""
+    lines = ["import os, sys", "folder = sys.argv[1]"]
+    lines += ["os.symlink(%r, os.path.join(folder, %r))" % (target, name)
+              for name, target in links]
+    return "\n".join(lines) + "\n"
+
+
+# Amplitude series, as written in the data files.
+H = ["1.9177", "3.3581", "1.9675", "-0.4483", "-1.8559", "-1.5256", "-0.1883", "0.9057",
+     "1.0362"]
+G = ["2.5244", "2.3325", "1.4082", "0.3597", "-0.4008", "-0.7233", "-0.6683"]
+UP = ["0.0000", "6.8482", "6.8146", "1.8743", "-3.0178", "-4.3460", "-2.1623", "0.9623",
+      "2.5070", "1.8052", "0.0000", "-1.2935"]
+DOWN = ["-0.0000", "-6.8482", "-6.8146", "-1.8743", "3.0178", "4.3460", "2.1623", "-0.9623"]
+S2 = ["-1.7880", "-6.9301", "-5.6150", "-0.6218", "3.4046", "3.8334", "1.3752", "-1.3783",
+      "-2.3569", "-1.3578"]
+S3 = ["6.0425", "-2.7522", "-3.6649", "1.6693", "2.2229", "-1.0125", "-1.3483", "0.6141"]
+B = ["-3.8653", "-4.5361", "-3.3716", "-1.4974", "0.1581", "1.1074", "1.2996", "0.9660",
+     "0.4290"]
+C = ["7.5704", "-0.9818", "-4.1069", "-0.4166", "2.0151", "0.6657", "-0.8854"]
+
+# Whole-second samples of a short history.
+U = b"0 1\n1 2\n2 -1\n3 0.5\n4 -2\n5 1\n"
+# Two histories of six samples, used by many cases.
+H_AND_G = {"files.in": b"h.txt\ng.txt\n", "h.txt": history(H[:6]), "g.txt": history(G[:6])}
+# What an earlier run left; a run that fails before writing keeps it.
+EARLIER_COMPOSITE = b" 0.00000e+000  1.00000e+000 \n 5.00000e-001  2.00000e+000 \n"
+# A folder named in files.in (it needs a file inside to be committed).
+FOLDER = b"a folder, not a time history\n"
+
+FILES_39_MAKER = '''"""Thirty-nine short histories of different lengths: the most the tables take."""
+import os
+import sys
+
+folder = sys.argv[1]
+names = []
+for i in range(39):
+    name = "h%02d.txt" % i
+    names.append(name)
+    with open(os.path.join(folder, name), "w") as f:
+        f.write("".join("%d %d\\n" % (k, (i * 7 + k * 3) % 11 - 5) for k in range(5 + i % 4)))
+with open(os.path.join(folder, "files.in"), "w") as f:
+    f.write(" ".join(names) + "\\n")
+'''
+
+FILES_40_MAKER = '''"""Forty short histories: loading the 40th ends the run."""
+import os
+import sys
+
+folder = sys.argv[1]
+names = []
+for i in range(40):
+    name = "h%02d.txt" % i
+    names.append(name)
+    with open(os.path.join(folder, name), "w") as f:
+        f.write("".join("%d %d\\n" % (k, (i * 7 + k * 3) % 11 - 5) for k in range(6)))
+with open(os.path.join(folder, "files.in"), "w") as f:
+    f.write("\\n".join(names) + "\\n")
+'''
+
+SAMPLES_199999_MAKER = '''"""One history of 199999 pairs, the most a row takes; amplitudes 0, so the
+search reads shifted positions past the row's end and writes nothing."""
+import os
+import sys
+
+folder = sys.argv[1]
+with open(os.path.join(folder, "long.txt"), "w") as f:
+    f.write("".join("%d 0\\n" % k for k in range(199999)))
+with open(os.path.join(folder, "files.in"), "w") as f:
+    f.write("long.txt\\n")
+'''
+
+SAMPLES_200000_MAKER = '''"""One history of 200000 pairs: the table row is full, the run ends."""
+import os
+import sys
+
+folder = sys.argv[1]
+with open(os.path.join(folder, "full.txt"), "w") as f:
+    f.write("".join("%d 1\\n" % k for k in range(200000)))
+with open(os.path.join(folder, "files.in"), "w") as f:
+    f.write("full.txt\\n")
+'''
+
+MANY_MISSING_BEFORE_FULL_MAKER = '''"""Twelve histories read on several threads: the missing sixth one is
+reported, not the full row of the tenth that a thread may reach first."""
+import os
+import sys
+
+folder = sys.argv[1]
+names = ["h%02d.txt" % i for i in range(12)]
+for i, name in enumerate(names):
+    if i == 5:
+        continue
+    samples = 200000 if i == 9 else 50 + i
+    with open(os.path.join(folder, name), "w") as f:
+        f.write("".join("%d %d\\n" % (k, (k * (i + 3)) % 7 - 3) for k in range(samples)))
+with open(os.path.join(folder, "files.in"), "w") as f:
+    f.write("\\n".join(names) + "\\n")
+'''
+
+MANY_FULL_BEFORE_MISSING_MAKER = '''"""Twelve histories read on several threads: the full row of the fourth
+ends the run with its message, before the missing ninth one is reached."""
+import os
+import sys
+
+folder = sys.argv[1]
+names = ["h%02d.txt" % i for i in range(12)]
+for i, name in enumerate(names):
+    if i == 8:
+        continue
+    samples = 200000 if i == 3 else 50 + i
+    with open(os.path.join(folder, name), "w") as f:
+        f.write("".join("%d %d\\n" % (k, (k * (i + 3)) % 7 - 3) for k in range(samples)))
+with open(os.path.join(folder, "files.in"), "w") as f:
+    f.write("\\n".join(names) + "\\n")
+'''
+
+MANY_LONG_NAME_AFTER_HISTORIES_MAKER = '''"""Six good histories, then a name of 260 characters, then more names: the
+histories before it are all read, then the name is refused."""
+import os
+import sys
+
+folder = sys.argv[1]
+names = ["h%02d.txt" % i for i in range(6)]
+for i, name in enumerate(names):
+    with open(os.path.join(folder, name), "w") as f:
+        f.write("".join("%d %d\\n" % (k, (k * (i + 3)) % 7 - 3) for k in range(60 + i)))
+long_name = "./" * 126 + "h00.txtx"
+assert len(long_name) == 260
+with open(os.path.join(folder, "files.in"), "w") as f:
+    f.write("\\n".join(names + [long_name, "missing.txt"]) + "\\n")
+'''
+
+CASES = {
+    # The search: without inversion, with inversion from trial 3 (ten
+    # trials) or trial 1 (four), two identical histories that cancel.
+    "main_no_inversion": dict(
+        stdin=answers("1.5", "20", "2"),
+        files={"files.in": b"a.txt\nheading.txt\nb.txt\nc.txt\n",
+               "a.txt": history(UP), "heading.txt": b"time amplitude\n0 1\n1 2\n",
+               "b.txt": history(B), "c.txt": history(C)}),
+    "inversion_ten_trials": dict(
+        stdin=answers("1", "10", "1"),
+        files={"files.in": b"s1.dat\ns2.dat\ns3.dat\n", "s1.dat": history(UP[:10]),
+               "s2.dat": history(S2), "s3.dat": history(S3)}),
+    "inversion_four_trials": dict(
+        stdin=answers("0", "4", "1"),
+        files={"files.in": b"up.dat\ndown.dat\n", "up.dat": history(UP[:8]),
+               "down.dat": history(DOWN)}),
+    "cancelling_inversions": dict(
+        stdin=answers("0", "12", "1"),
+        files={"files.in": b"same1.txt\nsame2.txt\n", "same1.txt": history(H[:6]),
+               "same2.txt": history(H[:6])}),
+    "max_shift_zero": dict(
+        stdin=answers("0", "5", "2"),
+        files={"files.in": b"x.txt\ny.txt\n", "x.txt": history(H), "y.txt": history(G)}),
+    "full_scale_shift": dict(
+        stdin=answers("1", "38724", "2"),
+        files={"files.in": b"step.txt\n", "step.txt": b"0 0\n1 5\n2 5\n3 5\n4 5\n5 5\n"}),
+    "lone_trailing_time": dict(
+        stdin=answers("0.5", "3", "2"),
+        files={"files.in": b"p.txt\nq.txt\n", "p.txt": history(H[:6]) + b"3\n",
+               "q.txt": history(G[:5])}),
+    # The time step.
+    "dt_uneven": dict(
+        stdin=answers("0", "1", "2"),
+        files={"files.in": b"first.txt\nsecond.txt\n",
+               "first.txt": b"0 1\n1 2\n1.5 -1\n3 0.5\n5 -2\n6 1\n",
+               "second.txt": b"100 3\n100.1 1\n100.2 -1\n100.3 2\n100.4 1\n100.5 1\n100.6 1\n"}),
+    "dt_zero": dict(
+        stdin=answers("1", "3", "1"),
+        files={"files.in": b"t.txt\n", "t.txt": b"0 1\n0 2\n0 3\n0 4\n0 5\n0 6\n"}),
+    "dt_negative": dict(
+        stdin=answers("1", "3", "1"),
+        files={"files.in": b"t.txt\n", "t.txt": b"4 1\n3 2\n2 3\n1 4\n0 5\n"}),
+    "dt_infinite": dict(
+        stdin=answers("1", "3", "1"),
+        files={"files.in": b"t.txt\n", "t.txt": b"-1e308 1\n0 2\n0 3\n0 4\n1e308 5\n0 6\n"}),
+    "first_history_short": dict(
+        stdin=answers("1", "3", "1"),
+        files={"files.in": b"short.txt\nlong.txt\n", "short.txt": history(H[:4]),
+               "long.txt": history(H[:8])}),
+    # The answers.
+    "fraction_at_trials": dict(stdin=answers("0.5", "2.5", "1"), files=H_AND_G),
+    "letters_inversion": dict(stdin=answers("0.5", "3", "no"), files=H_AND_G),
+    "letters_max_shift": dict(stdin=answers("abc", "5", "1"), files=H_AND_G),
+    "letters_trials": dict(stdin=answers("1", "xyz", "1"), files=H_AND_G),
+    "max_shift_at_limit": dict(
+        stdin=answers("2147483647", "3", "2"), files={"files.in": b"u.txt\n", "u.txt": U}),
+    "max_shift_negative": dict(
+        stdin=answers("-0.5", "3", "2"), files={"files.in": b"u.txt\n", "u.txt": U}),
+    "max_shift_too_large": dict(
+        stdin=answers("2147483648", "3", "2"), files={"files.in": b"u.txt\n", "u.txt": U}),
+    # The list and the tables.
+    "files_39": dict(stdin=answers("1", "6", "1"), maker=FILES_39_MAKER, files={}),
+    "files_40": dict(stdin=answers("1", "6", "1"), maker=FILES_40_MAKER, files={}),
+    "samples_199999": dict(stdin=answers("3", "2", "2"), maker=SAMPLES_199999_MAKER, files={}),
+    "samples_200000": dict(stdin=answers("3", "2", "2"), maker=SAMPLES_200000_MAKER, files={}),
+    "name_259": dict(
+        stdin=answers("0", "1", "2"),
+        files={"files.in": b"./" * 127 + b"h.txt\n",
+               "h.txt": b"0 1\n0.5 2\n1 -1\n1.5 0.5\n2 -2\n2.5 1\n"}),
+    "name_too_long": dict(
+        stdin=answers("0", "2", "2"),
+        files={"files.in": b"ok.txt\n" + b"n" * 260 + b"\nok.txt\n", "ok.txt": history(H[:6])}),
+    # An empty or whitespace-only list names no history: the run stops
+    # before the time step and the questions, and an earlier result stays.
+    "empty_list": dict(
+        stdin=answers("1", "3", "1"),
+        files={"files.in": b"", "composite.out": EARLIER_COMPOSITE}),
+    "whitespace_only_list": dict(
+        stdin=answers("1", "3", "1"),
+        files={"files.in": b"  \n\t\r\n\v\f \n", "composite.out": EARLIER_COMPOSITE}),
+    # Files that cannot be opened: missing, or a folder (on every platform,
+    # wherever it stands in the list); files.in as a folder is a list that
+    # cannot be opened.
+    "files_in_missing": dict(stdin=answers("1", "3", "1"), files={"other.txt": b"0 1\n"}),
+    "files_in_folder": dict(
+        stdin=answers("0", "3", "2"),
+        files={"files.in/h.txt": history(H[:6]), "h.txt": history(H[:6])}),
+    "history_missing": dict(
+        stdin=answers("1", "3", "1"),
+        files={"files.in": b"here.txt\ngone.txt\nhere.txt\n", "here.txt": history(H[:6])}),
+    "folder_named_first": dict(
+        stdin=answers("0", "3", "2"),
+        files=dict(H_AND_G, **{"files.in": b"dir.txt\nh.txt\ng.txt\n", "dir.txt/note": FOLDER})),
+    "folder_named_middle": dict(
+        stdin=answers("0", "3", "2"),
+        files=dict(H_AND_G, **{"files.in": b"h.txt\ndir.txt\ng.txt\n", "dir.txt/note": FOLDER})),
+    "folder_named_last": dict(
+        stdin=answers("0", "3", "2"),
+        files=dict(H_AND_G, **{"files.in": b"h.txt\ng.txt\ndir.txt\n", "dir.txt/note": FOLDER})),
+    # Failures among many histories, read on several threads: the first in
+    # list order is reported.
+    "many_missing_before_full": dict(stdin=answers("0.01", "20", "1"),
+                                     maker=MANY_MISSING_BEFORE_FULL_MAKER, files={}),
+    "many_full_before_missing": dict(stdin=answers("0.01", "20", "1"),
+                                     maker=MANY_FULL_BEFORE_MISSING_MAKER, files={}),
+    "many_long_name_after_histories": dict(stdin=answers("0.01", "20", "1"),
+                                           maker=MANY_LONG_NAME_AFTER_HISTORIES_MAKER, files={}),
+    # --plot: a folder in the place of the picture; a search that writes no
+    # composite draws no picture.
+    "plot_not_writable": dict(
+        stdin=answers("1.5", "20", "2"), args=["--plot"],
+        files={"files.in": b"a.txt\nheading.txt\nb.txt\nc.txt\n",
+               "a.txt": history(UP), "b.txt": history(B), "c.txt": history(C),
+               "heading.txt": b"time amplitude\n0 1\n1 2\n", "composite.svg/keep": b""}),
+    "plot_without_composite": dict(stdin=answers("1", "xyz", "1"), args=["--plot"], files=H_AND_G),
+    # A folder in the place of the result file.
+    "composite_unwritable": dict(
+        stdin=answers("0", "2", "2"),
+        files={"composite.out/kept.txt": b"a folder in the way of the result file\n",
+               "files.in": b"v.txt\n", "v.txt": history(H[:6])}),
+}
+
+LINUX_CASES = {
+    # A link to /dev/full planted under the name a write once used: the
+    # program writes under a new name each time and never follows it.
+    "planted_partial_link": dict(
+        stdin=answers("0", "3", "2"),
+        maker=link_maker(("composite.out.tmp", "/dev/full")),
+        files=dict(H_AND_G, **{"composite.out": EARLIER_COMPOSITE})),
+    # A link to /dev/full in the place of the result is replaced by the
+    # whole file, written beside it first: nothing is lost.
+    "composite_link_to_full": dict(
+        stdin=answers("0", "3", "2"),
+        maker=link_maker(("composite.out", "/dev/full")),
+        files=H_AND_G),
+    # Read errors (EIO), which end neither the list nor a file quietly.
+    "data_read_error": dict(
+        stdin=answers("0", "3", "2"),
+        files=dict(H_AND_G, **{"files.in": b"h.txt\n/proc/self/mem\ng.txt\n"})),
+    "list_read_error": dict(
+        stdin=answers("0", "3", "2"),
+        maker=link_maker(("files.in", "/proc/self/mem")),
+        files={"h.txt": history(H[:6])}),
+}
+
+
+def write_tree(folder, files):
+    for name, data in files.items():
+        full = os.path.join(folder, name)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "wb") as f:
+            f.write(data)
+
+
+def make_case(folder, case):
+    os.makedirs(folder)
+    if case["files"]:
+        write_tree(os.path.join(folder, "input"), case["files"])
+    write_tree(folder, {"stdin": case["stdin"]})
+    if "maker" in case:
+        write_tree(folder, {"make_input.py": case["maker"].encode()})
+    if "args" in case:
+        write_tree(folder, {"args": "".join(a + "\n" for a in case["args"]).encode()})
+    model.work_out(folder)
+
+
+if __name__ == "__main__":
+    sys.exit(case_tables.main(HERE, {"cases": CASES, "linux_cases": LINUX_CASES}, make_case))
