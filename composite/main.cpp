@@ -6,6 +6,7 @@
 #include "composite_file.h"
 #include "history_set.h"
 #include "load_histories.h"
+#include "refine_composite.h"
 #include "search_composite.h"
 #include "textio.h"
 
@@ -15,7 +16,7 @@ namespace {
 constexpr std::int32_t samples_for_dt = 5;
 
 constexpr const char* help_text =
-    "Usage: morvill [--threads N] [--help] [--version]\n"
+    "Usage: morvill [--refine] [--threads N] [--help] [--version]\n"
     "\n"
     "Adds shock time histories into one composite, trying random time shifts\n"
     "and polarity inversions, and keeps the composite of the largest RMS.\n"
@@ -32,6 +33,11 @@ constexpr const char* help_text =
     "                  improvement (time and amplitude per line)\n"
     "\n"
     "Options:\n"
+    "  --refine        after the trials, improve the best composite one history\n"
+    "                  at a time: in rounds over the files in list order, each\n"
+    "                  takes the shift and sign that give the largest RMS while\n"
+    "                  the others stay; ends after a round without a change, or\n"
+    "                  after 100 rounds\n"
     "  --threads N     load the files and run the trials on N threads\n"
     "                  (default: the machine's hardware threads, at most what\n"
     "                  the work can use); the results are the same for every N\n"
@@ -41,7 +47,9 @@ constexpr const char* help_text =
     "Exit status: 0 after a complete run, 1 when the input cannot be used\n"
     "(the console says why), 2 for a wrong option.\n";
 
-constexpr textio::ProgramInfo program_info = {"morvill", help_text, 0};
+static_assert(morvill::refine_round_limit == 100, "the help text states the round limit");
+
+constexpr textio::ProgramInfo program_info = {"morvill", help_text, textio::option_refine};
 
 // 128 MB, in zero-initialised static storage: untouched rows cost nothing
 // and every entry past a history's last sample reads 0.
@@ -80,7 +88,6 @@ double derive_dt(textio::OutStream& console) {
 
 int main(int argc, char** argv) {
     const textio::CommandLine options = textio::parse_command_line(argc, argv, program_info);
-    (void)options;
     textio::OutStream console;
     console.open_console();
     write_banner(console);
@@ -101,7 +108,11 @@ int main(int argc, char** argv) {
     textio::print(console, "\n 1=yes 2=no \n");
     textio::read_answer(answers, inversion);
 
-    morvill::search_composite(console, histories, dt, max_shift, trials, inversion);
+    const morvill::SearchOutcome outcome =
+        morvill::search_composite(console, histories, dt, max_shift, trials, inversion);
+    if (options.refine)
+        morvill::refine_search_outcome(console, histories, outcome, dt,
+                                       morvill::allows_inversion(inversion), options);
 
     textio::print(console, "\n The output time history is: %s \n", morvill::composite_file_name);
     textio::print(console, "\n\n Calculation complete. \n Press any key to exit.");
