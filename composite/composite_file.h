@@ -16,4 +16,9 @@ extern const char* const composite_file_name;
 void write_composite_file(textio::OutStream& console, const double* comp, std::int32_t length,
                           double dt);
 
+// The same file, its lines formatted a block at a time on up to `threads`
+// threads and written in order.
+void write_composite_file(textio::OutStream& console, const double* comp, std::int32_t length,
+                          double dt, std::int32_t threads);
+
 }  // namespace morvill

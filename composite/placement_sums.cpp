@@ -72,8 +72,9 @@ void PlacementSums::hold_others(const TrialDraws& draws, std::int32_t moving) {
     others_sumsq_ = sum_of_squares_of(others_.data(), length, 0.0);
 }
 
-double PlacementSums::sum_of_squares(double sign, std::int32_t shift) {
-    const std::int32_t length = histories_.nmax;
+// candidate_[0 .. covered) for the free history at (sign, shift); the
+// rest of the composite is the others' own. Returns the covered count.
+std::int32_t PlacementSums::build_candidate(double sign, std::int32_t shift) {
     const std::int32_t moved_covered = covered(moving_, shift);
     if (moved_covered > 0) {
         const double* moved = histories_.amp[moving_] + shift;
@@ -84,8 +85,20 @@ double PlacementSums::sum_of_squares(double sign, std::int32_t shift) {
                 add_placed(candidate_.data(), j, from, to);
         });
     }
+    return moved_covered;
+}
+
+double PlacementSums::sum_of_squares(double sign, std::int32_t shift) {
+    const std::int32_t length = histories_.nmax;
+    const std::int32_t moved_covered = build_candidate(sign, shift);
     double sumsq = sum_of_squares_of(candidate_.data(), moved_covered, 0.0);
     return sum_of_squares_of(others_.data() + moved_covered, length - moved_covered, sumsq);
+}
+
+void PlacementSums::composite(double sign, std::int32_t shift, double* comp) {
+    const std::int32_t moved_covered = build_candidate(sign, shift);
+    std::copy(candidate_.begin(), candidate_.begin() + moved_covered, comp);
+    std::copy(others_.begin() + moved_covered, others_.end(), comp + moved_covered);
 }
 
 }  // namespace morvill

@@ -29,9 +29,13 @@ public:
     // The composite's sum of squares with the free history at (sign, shift).
     double sum_of_squares(double sign, std::int32_t shift);
 
+    // That composite itself, [0 .. nmax).
+    void composite(double sign, std::int32_t shift, double* comp);
+
 private:
     void add_placed(double* comp, std::int32_t j, std::int32_t from, std::int32_t to) const;
     std::int32_t covered(std::int32_t j, std::int32_t shift) const;
+    std::int32_t build_candidate(double sign, std::int32_t shift);
     template <class Job>
     void for_each_block(std::int32_t count, const Job& job) const;
 

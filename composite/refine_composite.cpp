@@ -24,20 +24,38 @@ struct Placement {
     std::int32_t shift;
 };
 
-// One history's energy and count of nonzero samples before each sample,
-// so any window's energy is a difference and an empty window is known.
-struct HistoryPrefixes {
+// The energy and the count of nonzero samples of one history inside the
+// window of every shift, the window sliding one sample per shift. The
+// energies are estimates like the correlation; the counts are exact, so an
+// empty window is known for certain.
+struct WindowSums {
     std::vector<double> energy;
     std::vector<std::int32_t> nonzero;
 
-    void fill(const double* amp, std::int32_t samples) {
-        energy.resize(samples + 1);
-        nonzero.resize(samples + 1);
-        energy[0] = 0.0;
-        nonzero[0] = 0;
-        for (std::int32_t k = 0; k < samples; ++k) {
-            energy[k + 1] = energy[k] + amp[k] * amp[k];
-            nonzero[k + 1] = nonzero[k] + (amp[k] != 0.0 ? 1 : 0);
+    void fill(const double* amp, std::int32_t samples, std::int32_t length,
+              std::int32_t last_shift) {
+        energy.resize(last_shift + 1);
+        nonzero.resize(last_shift + 1);
+        double e = 0.0;
+        std::int32_t count = 0;
+        const std::int32_t first_end = std::min(samples, length);
+        for (std::int32_t k = 0; k < first_end; ++k) {
+            e = e + amp[k] * amp[k];
+            count += amp[k] != 0.0 ? 1 : 0;
+        }
+        for (std::int32_t s = 0; s <= last_shift; ++s) {
+            energy[s] = e;
+            nonzero[s] = count;
+            // The window [s, s + length) loses sample s and gains s + length.
+            if (s < samples) {
+                e = e - amp[s] * amp[s];
+                count -= amp[s] != 0.0 ? 1 : 0;
+            }
+            std::int64_t gained = std::int64_t{s} + length;
+            if (gained < samples) {
+                e = e + amp[gained] * amp[gained];
+                count += amp[gained] != 0.0 ? 1 : 0;
+            }
         }
     }
 };
@@ -99,8 +117,8 @@ private:
         rms_ = best_rms;
         ++outcome_.changes;
         report_change(round, i);
-        trial_composite(histories_, outcome_.draws, composite_.data());
-        write_composite_file(console_, composite_.data(), length_, settings_.dt);
+        sums_.composite(best.sign, best.shift, composite_.data());
+        write_composite_file(console_, composite_.data(), length_, settings_.dt, settings_.threads);
         return true;
     }
 
@@ -121,11 +139,12 @@ private:
         const double* amp = histories_.amp[i];
         const std::int32_t last_shift = std::min(settings_.largest_shift, samples);
         sums_.hold_others(outcome_.draws, i);
-        prefixes_.fill(amp, samples);
+        windows_.fill(amp, samples, length_, last_shift);
         correlation_.correlate(sums_.others(), amp, samples, cross_.data());
 
         const double others_sumsq = sums_.others_sum_of_squares();
-        const double total_energy = prefixes_.energy[samples];
+        double total_energy = 0.0;
+        for (std::int32_t k = 0; k < samples; ++k) total_energy = total_energy + amp[k] * amp[k];
         const double tolerance =
             tolerance_fraction *
             (others_sumsq + total_energy + 2.0 * std::sqrt(others_sumsq * total_energy));
@@ -133,19 +152,10 @@ private:
         const double signs[2] = {settings_.inversion_allowed ? 1.0 : own_sign, -1.0};
         const std::int32_t sign_count = settings_.inversion_allowed ? 2 : 1;
 
-        auto window_energy = [&](std::int32_t shift) {
-            std::int32_t from = std::min(samples, shift);
-            std::int32_t to = std::min<std::int64_t>(samples, std::int64_t{shift} + length_);
-            return prefixes_.energy[to] - prefixes_.energy[from];
-        };
-        auto window_is_empty = [&](std::int32_t shift) {
-            std::int32_t from = std::min(samples, shift);
-            std::int32_t to = std::min<std::int64_t>(samples, std::int64_t{shift} + length_);
-            return prefixes_.nonzero[to] == prefixes_.nonzero[from];
-        };
+        auto window_is_empty = [&](std::int32_t shift) { return windows_.nonzero[shift] == 0; };
         auto estimate = [&](double sign, std::int32_t shift) {
             if (window_is_empty(shift)) return others_sumsq;
-            return others_sumsq + 2.0 * sign * cross_[shift] + window_energy(shift);
+            return others_sumsq + 2.0 * sign * cross_[shift] + windows_.energy[shift];
         };
 
         double best_estimate = -1.0;
@@ -187,7 +197,7 @@ private:
     const std::int32_t widest_useful_;
     PlacementSums sums_;
     ShiftCorrelation correlation_;
-    HistoryPrefixes prefixes_;
+    WindowSums windows_;
     std::vector<double> cross_;
     std::vector<double> composite_;
     RefineOutcome outcome_;
