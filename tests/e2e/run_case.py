@@ -4,6 +4,7 @@
 A case is a folder:
   input/      the working directory's contents before the run (files.in, data)
   stdin       optional: the typed answers, fed on standard input
+  args        optional: the program's arguments, one per line
   expected/   stdout  the whole console output
               status  the exit status (a number)
               any other file: an output file that must exist with exactly
@@ -83,6 +84,10 @@ def main():
         before = snapshot(scratch)
 
         command = shlex.split(args.emulator) + [os.path.abspath(args.program)]
+        args_path = os.path.join(case, "args")
+        if os.path.exists(args_path):
+            with open(args_path) as f:
+                command += [line for line in f.read().split("\n") if line]
         stdin = open(stdin_path, "rb") if os.path.exists(stdin_path) else subprocess.DEVNULL
         try:
             result = subprocess.run(command, cwd=scratch, stdin=stdin,
