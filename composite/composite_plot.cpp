@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "composite_sums.h"
 #include "svg_plot.h"
 #include "trial_draws.h"
 
@@ -120,8 +121,17 @@ void draw_best_rms(plot::SvgDocument& svg, const std::vector<Improvement>& impro
 
 void write_composite_plot(textio::OutStream& console, const HistorySet& histories, double dt,
                           std::int32_t trials, std::int32_t inversion,
-                          const SearchOutcome& outcome) {
+                          const SearchOutcome& outcome, const RefineOutcome* refined) {
     if (outcome.improvements.empty()) return;
+    const double* composite = outcome.best_composite;
+    std::vector<double> refined_composite;
+    std::string refinement;
+    if (refined != nullptr && refined->changes > 0) {
+        refined_composite.resize(histories.nmax);
+        trial_composite(histories, refined->draws, refined_composite.data());
+        composite = refined_composite.data();
+        refinement = textio::format(", refined to %.5g", refined->final_rms);
+    }
     const bool inversion_allowed =
         make_draw_rule(histories.nfiles, 0.0, trials, inversion).inversion_allowed;
     const Improvement& best = outcome.improvements.back();
@@ -129,14 +139,15 @@ void write_composite_plot(textio::OutStream& console, const HistorySet& historie
     plot::SvgDocument svg(picture_width, picture_height);
     svg.add_text(0.5 * picture_width, title_y, "middle", title_size,
                  textio::format("Composite of %ld histories, %ld trials, inversion %s: "
-                                "best RMS %.5g at trial %ld",
+                                "best RMS %.5g at trial %ld%s",
                                 histories.nfiles, outcome.trials_run,
-                                inversion_allowed ? "allowed" : "not allowed", best.rms, best.trial),
+                                inversion_allowed ? "allowed" : "not allowed", best.rms, best.trial,
+                                refinement.c_str()),
                  "title");
-    draw_composite(svg, outcome.best_composite, histories.nmax, dt);
+    draw_composite(svg, composite, histories.nmax, dt);
     draw_best_rms(svg, outcome.improvements, outcome.trials_run);
 
-    std::int32_t left_out = non_finite_samples(outcome.best_composite, histories.nmax);
+    std::int32_t left_out = non_finite_samples(composite, histories.nmax);
     if (left_out > 0)
         svg.add_text(composite_area.left, note_y, "start", note_size,
                      textio::format("%ld composite samples are not finite and are not drawn.",

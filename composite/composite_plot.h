@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "history_set.h"
+#include "refine_composite.h"
 #include "search_composite.h"
 #include "textio.h"
 
@@ -13,10 +14,12 @@ namespace morvill {
 extern const char* const plot_file_name;
 
 // Draws what a search found and writes the picture in one step; a search
-// that wrote no composite draws nothing. Ends the run with a message when
-// the file cannot be written.
+// that wrote no composite draws nothing. After a refinement that changed
+// the composite (`refined`, or null), the picture shows the refined
+// composite, as "composite.out" holds it, and the title says so. Ends the
+// run with a message when the file cannot be written.
 void write_composite_plot(textio::OutStream& console, const HistorySet& histories, double dt,
                           std::int32_t trials, std::int32_t inversion,
-                          const SearchOutcome& outcome);
+                          const SearchOutcome& outcome, const RefineOutcome* refined);
 
 }  // namespace morvill

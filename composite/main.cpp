@@ -7,6 +7,7 @@
 #include "composite_plot.h"
 #include "history_set.h"
 #include "load_histories.h"
+#include "refine_composite.h"
 #include "search_composite.h"
 #include "textio.h"
 
@@ -16,7 +17,7 @@ namespace {
 constexpr std::int32_t samples_for_dt = 5;
 
 constexpr const char* help_text =
-    "Usage: morvill [--plot] [--threads N] [--help] [--version]\n"
+    "Usage: morvill [--plot] [--refine] [--threads N] [--help] [--version]\n"
     "\n"
     "Adds shock time histories into one composite, trying random time shifts\n"
     "and polarity inversions, and keeps the composite of the largest RMS.\n"
@@ -36,6 +37,11 @@ constexpr const char* help_text =
     "  --plot          also draw the best composite and the best RMS against\n"
     "                  the trial number in composite.svg (opens in any web\n"
     "                  browser)\n"
+    "  --refine        after the trials, improve the best composite one history\n"
+    "                  at a time: in rounds over the files in list order, each\n"
+    "                  takes the shift and sign that give the largest RMS while\n"
+    "                  the others stay; ends after a round without a change, or\n"
+    "                  after 100 rounds\n"
     "  --threads N     load the files and run the trials on N threads\n"
     "                  (default: the machine's hardware threads, at most what\n"
     "                  the work can use); the results are the same for every N\n"
@@ -45,7 +51,10 @@ constexpr const char* help_text =
     "Exit status: 0 after a complete run, 1 when the input cannot be used\n"
     "(the console says why), 2 for a wrong option.\n";
 
-constexpr textio::ProgramInfo program_info = {"morvill", help_text, textio::option_plot};
+static_assert(morvill::refine_round_limit == 100, "the help text states the round limit");
+
+constexpr textio::ProgramInfo program_info = {"morvill", help_text,
+                                              textio::option_plot | textio::option_refine};
 
 // 128 MB, in zero-initialised static storage: untouched rows cost nothing
 // and every entry past a history's last sample reads 0.
@@ -114,8 +123,13 @@ int main(int argc, char** argv) {
     const std::int32_t threads = morvill::search_threads(options, histories, trials);
     const morvill::SearchOutcome outcome =
         morvill::search_composite(console, histories, dt, max_shift, trials, inversion, threads);
+    morvill::RefineOutcome refined;
+    if (options.refine)
+        refined = morvill::refine_search_outcome(console, histories, outcome, dt,
+                                                 morvill::allows_inversion(inversion), options);
     if (options.plot)
-        morvill::write_composite_plot(console, histories, dt, trials, inversion, outcome);
+        morvill::write_composite_plot(console, histories, dt, trials, inversion, outcome,
+                                      options.refine ? &refined : nullptr);
 
     textio::print(console, "\n The output time history is: %s \n", morvill::composite_file_name);
     textio::print(console, "\n\n Calculation complete. \n Press any key to exit.");

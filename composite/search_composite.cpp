@@ -69,7 +69,7 @@ struct SearchState {
     double dt;
     double best_rms;
     SearchOutcome& outcome;
-    SearchProgress progress;
+    ProgressLine progress;
 };
 
 void draw_group(std::uint32_t& rand_state, const DrawRule& rule, std::int32_t group,
@@ -97,7 +97,7 @@ bool take_group(SearchState& state, const GroupSlot& slot) {
         state.outcome.best_draws = slot.draws[g];
         state.outcome.best_composite = comp;
     }
-    state.progress.update(slot.first + slot.count, state.best_rms);
+    state.progress.update_trials(slot.first + slot.count, state.best_rms);
     return true;
 }
 
@@ -235,7 +235,7 @@ SearchOutcome search_composite(textio::OutStream& console, const HistorySet& his
 
     const DrawRule rule = make_draw_rule(histories.nfiles, scale, trials, inversion);
     const std::int32_t groups = (trials - 1) / group_trials + 1;
-    SearchState state{console, histories, dt, 0.0, outcome, SearchProgress(trials)};
+    SearchState state{console, histories, dt, 0.0, outcome, ProgressLine(trials)};
     const bool written = threads <= 1 ? search_on_this_thread(state, rule, trials, groups)
                                       : search_on_workers(state, rule, trials, groups, threads);
     state.progress.clear();

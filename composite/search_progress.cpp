@@ -6,7 +6,7 @@ namespace morvill {
 
 namespace {
 
-// A search shorter than this is over before a line would help.
+// Work shorter than this is over before a line would help.
 constexpr double quiet_seconds = 0.5;
 constexpr double redraw_seconds = 0.25;
 constexpr std::size_t line_capacity = 160;
@@ -18,17 +18,23 @@ double seconds_between(std::chrono::steady_clock::time_point from,
 
 }  // namespace
 
-SearchProgress::SearchProgress(std::int32_t trials)
+ProgressLine::ProgressLine(std::int32_t trials)
     : enabled_(textio::standard_error_is_terminal()), trials_(trials), start_(Clock::now()),
       last_draw_(start_) {}
 
-void SearchProgress::update(std::int32_t trials_done, double best_rms) {
-    if (!enabled_ || trials_done <= 0) return;
+bool ProgressLine::due() {
+    if (!enabled_) return false;
     const Clock::time_point now = Clock::now();
-    const double elapsed = seconds_between(start_, now);
-    if (elapsed < quiet_seconds || seconds_between(last_draw_, now) < redraw_seconds) return;
+    if (seconds_between(start_, now) < quiet_seconds ||
+        seconds_between(last_draw_, now) < redraw_seconds)
+        return false;
     last_draw_ = now;
+    return true;
+}
 
+void ProgressLine::update_trials(std::int32_t trials_done, double best_rms) {
+    if (trials_done <= 0 || !due()) return;
+    const double elapsed = seconds_between(start_, Clock::now());
     const double rate = trials_done / elapsed;
     const double left = (trials_ - trials_done) / rate;
     const double percent = 100.0 * trials_done / trials_;
@@ -38,15 +44,33 @@ void SearchProgress::update(std::int32_t trials_done, double best_rms) {
         line, sizeof line,
         "\r trial %ld of %ld (%.0f %%), %.0f trials/s, best RMS %.5g, about %.0f s left",
         args, sizeof args / sizeof args[0]);
+    show(line, length);
+}
+
+void ProgressLine::update_refinement(std::int32_t round, std::int32_t history,
+                                     std::int32_t histories, double rms) {
+    if (!due()) return;
+    const textio::FormatArg args[] = {round, history, histories, rms};
+    char line[line_capacity];
+    std::size_t length = textio::format_to(line, sizeof line,
+                                           "\r refining: round %ld, history %ld of %ld, RMS %.5g",
+                                           args, sizeof args / sizeof args[0]);
+    show(line, length);
+}
+
+// `text` starts with a carriage return; spaces cover the end of a longer
+// line drawn before.
+void ProgressLine::show(const char* text, std::size_t length) {
+    char line[line_capacity];
     if (length >= sizeof line) length = sizeof line - 1;
-    const std::size_t visible = length - 1;  // without the carriage return
-    // Spaces cover the end of a longer line drawn before.
+    for (std::size_t i = 0; i < length; ++i) line[i] = text[i];
+    const std::size_t visible = length - 1;
     while (length - 1 < shown_length_ && length < sizeof line) line[length++] = ' ';
     textio::write_standard_error(line, length);
     shown_length_ = visible;
 }
 
-void SearchProgress::clear() {
+void ProgressLine::clear() {
     if (shown_length_ == 0) return;
     char blank[line_capacity + 2];
     std::size_t n = 0;

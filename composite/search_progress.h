@@ -1,6 +1,7 @@
-// A progress line of a long search on standard error, for a person watching
-// a terminal: trials done, rate, best RMS and the time left. It never
-// reaches standard output or a file.
+// A progress line on standard error, for a person watching a terminal: of
+// a long search (trials done, rate, best RMS, time left) or of its
+// refinement (round, history, RMS). It never reaches standard output or a
+// file, and is not drawn when standard error is not a terminal.
 #pragma once
 
 #include <chrono>
@@ -9,18 +10,23 @@
 
 namespace morvill {
 
-class SearchProgress {
+class ProgressLine {
 public:
-    explicit SearchProgress(std::int32_t trials);
+    explicit ProgressLine(std::int32_t trials);
 
-    // After every group: redraws the line at most a few times a second, and
-    // only once the search has run long enough to be worth watching.
-    void update(std::int32_t trials_done, double best_rms);
+    // Redraw the line at most a few times a second, and only once the work
+    // has run long enough to be worth watching.
+    void update_trials(std::int32_t trials_done, double best_rms);
+    void update_refinement(std::int32_t round, std::int32_t history, std::int32_t histories,
+                           double rms);
     // Before console output, and at the end: leaves the line empty.
     void clear();
 
 private:
     using Clock = std::chrono::steady_clock;
+    bool due();
+    void show(const char* text, std::size_t length);
+
     bool enabled_;
     std::int32_t trials_;
     Clock::time_point start_;

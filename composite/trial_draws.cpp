@@ -14,12 +14,14 @@ constexpr double draw_range = 32767.0;
 
 }  // namespace
 
+bool allows_inversion(std::int32_t inversion) { return inversion == inversion_yes; }
+
 DrawRule make_draw_rule(std::int32_t nfiles, double scale, std::int32_t trials,
                         std::int32_t inversion) {
     DrawRule rule;
     rule.nfiles = nfiles;
     rule.scale = scale;
-    rule.inversion_allowed = inversion == inversion_yes;
+    rule.inversion_allowed = allows_inversion(inversion);
     rule.inversion_threshold = static_cast<std::int32_t>(std::trunc(inversion_fraction * trials));
     return rule;
 }

@@ -19,6 +19,9 @@ struct DrawRule {
     std::int32_t inversion_threshold;  // signs are drawn only in later trials
 };
 
+// Inversion is allowed only when the answer is 1.
+bool allows_inversion(std::int32_t inversion);
+
 DrawRule make_draw_rule(std::int32_t nfiles, double scale, std::int32_t trials,
                         std::int32_t inversion);
 

@@ -11,6 +11,7 @@ the native Linux builds only. Run it again after changing a table:
     python3 tests/morvill/make_cases.py
     python3 tests/morvill/make_cases.py --check   # the committed cases are current
 """
+import math
 import os
 import sys
 
@@ -164,6 +165,22 @@ with open(os.path.join(folder, "files.in"), "w") as f:
     f.write("\\n".join(names + [long_name, "missing.txt"]) + "\\n")
 '''
 
+# The bundled example shocks, as the refinement cases take them.
+EXAMPLES_DIR = os.path.join(HERE, "..", "..", "examples", "shock")
+EXAMPLE_NAMES = ["shock_a.txt", "shock_b.txt", "shock_c.txt", "shock_d.txt"]
+
+
+def examples(*names):
+    files = {"files.in": "".join(n + "\n" for n in names).encode()}
+    for name in names:
+        with open(os.path.join(EXAMPLES_DIR, name), "rb") as f:
+            files[name] = f.read()
+    return files
+
+
+# One decaying pulse, 40 samples at 1 ms.
+PULSE = "".join("%.4f %.6f\n" % (k * 0.001, 10 * math.exp(-k / 6)) for k in range(40)).encode()
+
 CASES = {
     # The search: without inversion, with inversion from trial 3 (ten
     # trials) or trial 1 (four), two identical histories that cancel.
@@ -279,6 +296,36 @@ CASES = {
                "a.txt": history(UP), "b.txt": history(B), "c.txt": history(C),
                "heading.txt": b"time amplitude\n0 1\n1 2\n", "composite.svg/keep": b""}),
     "plot_without_composite": dict(stdin=answers("1", "xyz", "1"), args=["--plot"], files=H_AND_G),
+    # --refine: the examples on any thread count; without inversion; with a
+    # maximum shift of 0 (only signs change); a composite already at its
+    # best; nothing to refine; one history; histories shorter than the
+    # largest shift.
+    "refine_examples": dict(stdin=answers("0.01", "200", "1"), args=["--refine"],
+                            files=examples(*EXAMPLE_NAMES)),
+    "refine_examples_threads_1": dict(stdin=answers("0.01", "200", "1"),
+                                      args=["--refine", "--threads", "1"],
+                                      files=examples(*EXAMPLE_NAMES)),
+    "refine_examples_threads_5": dict(stdin=answers("0.01", "200", "1"),
+                                      args=["--threads", "5", "--refine"],
+                                      files=examples(*EXAMPLE_NAMES)),
+    "refine_no_inversion": dict(stdin=answers("0.01", "50", "2"), args=["--refine"],
+                                files=examples(*EXAMPLE_NAMES)),
+    "refine_max_shift_zero": dict(stdin=answers("0", "1", "1"), args=["--refine"],
+                                  files=examples(*EXAMPLE_NAMES)),
+    "refine_already_optimal": dict(
+        stdin=answers("0.005", "1", "2"), args=["--refine"],
+        files={"files.in": b"one.txt two.txt\n", "one.txt": PULSE, "two.txt": PULSE}),
+    "refine_nothing": dict(stdin=answers("0.01", "0", "1"), args=["--refine"],
+                           files=examples("shock_a.txt")),
+    "refine_single_history": dict(stdin=answers("0.005", "1", "1"), args=["--refine"],
+                                  files=examples("shock_b.txt")),
+    "refine_short_histories": dict(
+        stdin=answers("10", "12", "1"), args=["--refine"],
+        files={"files.in": b"p.txt q.txt\nr.txt\n",
+               "p.txt": b"0 0\n0.5 1.5\n1 -2.25\n1.5 3\n2 0.5\n2.5 -1\n",
+               "q.txt": b"0 2\n0.5 -1\n1 0\n1.5 4.5\n2 -3.5\n2.5 1\n3 0.25\n3.5 -2\n4 1\n",
+               "r.txt": b"0 -0.5\n0.5 0\n1 0\n1.5 1\n2 2\n2.5 -4\n3 3\n3.5 0\n4 -1.25\n"
+                        b"4.5 2.5\n5 -0.75\n5.5 1\n"}),
     # A folder in the place of the result file.
     "composite_unwritable": dict(
         stdin=answers("0", "2", "2"),

@@ -3,6 +3,8 @@
 
     model.py CASE_DIR     writes CASE_DIR/expected/{stdout,status,composite.out}
 
+CASE_DIR/args, when present, holds the program's arguments, one per line.
+
 The case's input/ folder (and, when present, what its make_input.py makes)
 is the working directory; CASE_DIR/stdin holds the typed answers. The model
 follows the program's description step by step in Python floats (IEEE
@@ -26,6 +28,7 @@ WHITESPACE = b"\t\n\v\f\r "
 ROWS = 40
 ROW_SAMPLES = 200000
 MAX_NAME = 259
+ROUND_LIMIT = 100
 
 
 # ---------------------------------------------------------------- formats
@@ -214,6 +217,8 @@ class Run:
     def __init__(self, folder, answers, arguments=()):
         self.folder = folder
         self.plot = "--plot" in arguments
+        self.refining = "--refine" in arguments
+        self.best_placement = None
         self.answers = Stream(answers)
         self.out = []
         self.files = {}
@@ -332,6 +337,8 @@ class Run:
             return (state >> 16) & 0x7FFF
 
         best = 0.0
+        self.best_placement = None
+        self.largest_shift = math.trunc(32767 * scale / 32767.0)
         threshold = math.trunc(0.2 * trials)
         for t in range(max(trials, 0)):
             signs, shifts = [], []
@@ -378,6 +385,7 @@ class Run:
                     self.say("\n Failed to write file: composite.out \n")
                     self.fail()
                 self.files["composite.out"] = text
+                self.best_placement = (list(signs), list(shifts), rms)
 
     def picture(self):
         """With --plot, a search that wrote a composite draws it; a folder in
@@ -388,6 +396,66 @@ class Run:
         if os.path.isdir(os.path.join(self.folder, "composite.svg")):
             self.say("\n Failed to write file: composite.svg \n")
             self.fail()
+
+    def write_composite(self, comp, dt):
+        self.files["composite.out"] = "".join(
+            " %s  %s \n" % (right(form_e(k * dt, 5), 10), right(form_e(comp[k], 5), 10))
+            for k in range(len(comp)))
+
+    def composite(self, signs, shifts):
+        """The composite summed history by history in list order, and its RMS."""
+        comp = [0.0] * self.nmax
+        for i, row in enumerate(self.amps):
+            for k in range(self.nmax):
+                p = k + shifts[i]
+                if 0 <= p < len(row):
+                    comp[k] = comp[k] + signs[i] * row[p]
+        sumsq = 0.0
+        for c in comp:
+            sumsq = sumsq + c * c
+        return comp, math.sqrt(sumsq / self.nmax)
+
+    def refine(self, dt, inversion):
+        """Rounds over the histories in list order; each tries every shift
+        from 0 to the largest a draw gives, and both signs when inversion is
+        allowed, with the others kept, by brute force. The largest RMS wins,
+        on a tie the smaller shift, then +1 before -1; a change is taken only
+        when the RMS rises strictly."""
+        if self.best_placement is None:
+            self.say("\n No composite to refine. \n")
+            return
+        signs, shifts, start = self.best_placement
+        signs, shifts = list(signs), list(shifts)
+        rms = start
+        rounds = 0
+        for round_number in range(1, ROUND_LIMIT + 1):
+            rounds = round_number
+            changed = False
+            for i, row in enumerate(self.amps):
+                choices = [1.0, -1.0] if inversion == 1 else [signs[i]]
+                # Every shift from the history's length on reads only zeros.
+                widest = min(self.largest_shift, len(row))
+                best = None
+                for shift in range(widest + 1):
+                    for sign in choices:
+                        trial_signs, trial_shifts = list(signs), list(shifts)
+                        trial_signs[i], trial_shifts[i] = sign, shift
+                        comp, value = self.composite(trial_signs, trial_shifts)
+                        if best is None or value > best[0]:
+                            best = (value, sign, shift, comp)
+                if best[0] > rms:
+                    rms, signs[i], shifts[i] = best[0], best[1], best[2]
+                    changed = True
+                    self.say("\n Refine round %d, history %d: RMS %s\n"
+                             % (round_number, i + 1, right(form_g(rms, 5), 10)))
+                    for j in range(len(self.amps)):
+                        self.say(" %s  %d \n" % (right(form_f(signs[j], 1), 4), shifts[j]))
+                    self.write_composite(best[3], dt)
+            if not changed:
+                break
+        gain = (rms - start) / start * 100.0
+        self.say("\n Refinement: RMS %s to %s, %s %% higher, after round %d. \n"
+                 % (form_g(start, 5), form_g(rms, 5), form_f(gain, 2), rounds))
 
     def run(self):
         self.say("\n morvill   version 1.2   March 10, 2006\n")
@@ -403,6 +471,8 @@ class Run:
             dt = self.derive_dt()
             settings = self.ask()
             self.search(dt, *settings)
+            if self.refining:
+                self.refine(dt, settings[2])
             self.picture()
         except Exit as end:
             return end.status
@@ -421,8 +491,8 @@ def work_out(case):
         stdin_path = os.path.join(case, "stdin")
         answers = open(stdin_path, "rb").read() if os.path.exists(stdin_path) else b""
         args_path = os.path.join(case, "args")
-        arguments = open(args_path).read().split() if os.path.exists(args_path) else []
-        run = Run(scratch, answers, arguments)
+        arguments = open(args_path).read().split("\n") if os.path.exists(args_path) else []
+        run = Run(scratch, answers, [a for a in arguments if a])
         status = run.run()
     expected = os.path.join(case, "expected")
     if os.path.isdir(expected):
