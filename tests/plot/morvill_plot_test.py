@@ -61,6 +61,10 @@ CASES = {
     # 199999 samples, composite 199998 long, its spikes at two single samples.
     "samples_199999": dict(files=spiky_histories, stdin=b"0.002\n4\n1\n", histories=2,
                            trials=4, inversion="allowed"),
+    # Refined after the search: the picture shows the refined composite that
+    # composite.out holds, and the title gives the refined RMS.
+    "refined_examples": dict(files=example_files, stdin=b"0.01\n200\n1\n", histories=4,
+                             trials=200, inversion="allowed", arguments=["--refine"]),
     # No shift and no inversion: every trial equals trial 0, its only improvement.
     "only_trial_zero": dict(files=two_small_histories, stdin=b"0\n5\n2\n", histories=2,
                             trials=5, inversion="not allowed", improvements=1),
@@ -116,7 +120,7 @@ def check_rms_panel(panel, improvements, trials):
 def run_case(program, root, name, emulator):
     case = CASES[name]
     run = pc.PlotRun(program, lambda folder: pc.write_tree(folder, case["files"](root)),
-                     case["stdin"], "composite.svg", emulator)
+                     case["stdin"], "composite.svg", emulator, case.get("arguments", ()))
     try:
         pc.check(run.status == 0, f"exit status {run.status}")
         console = run.stdout.decode("latin-1").replace("\r\n", "\n")
@@ -130,6 +134,10 @@ def run_case(program, root, name, emulator):
         titles = [pc.element_text(e) for e in pc.by_class(svg, "title")]
         want = (f"Composite of {case['histories']} histories, {case['trials']} trials, "
                 f"inversion {case['inversion']}: best RMS {best_text} at trial {best_trial}")
+        refined = re.search(r"Refinement: RMS \S+ to (\S+),", console)
+        if "--refine" in case.get("arguments", ()):
+            pc.check(refined is not None, "no refinement line")
+            want += f", refined to {refined.group(1)}"
         pc.check(titles == [want], f"title {titles}, expected {want!r}")
         check_composite_panel(pc.group(svg, "composite-panel"),
                               composite_amplitudes(run.text("composite.out")), dt)

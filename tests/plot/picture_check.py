@@ -73,7 +73,7 @@ class PlotRun:
     """One input run twice, with and without --plot: the console, the status
     and every text file must agree; the picture is the only extra file."""
 
-    def __init__(self, program, prepare, stdin, picture_name, emulator=""):
+    def __init__(self, program, prepare, stdin, picture_name, emulator="", arguments=()):
         self.scratch = tempfile.mkdtemp(prefix="plot-test-")
         plain_dir = os.path.join(self.scratch, "plain")
         plot_dir = os.path.join(self.scratch, "plot")
@@ -81,8 +81,9 @@ class PlotRun:
             os.makedirs(folder)
             prepare(folder)
         inputs = snapshot(plot_dir)
-        plain = run(program, plain_dir, stdin, [], emulator)
-        self.stdout, self.status, after = run(program, plot_dir, stdin, ["--plot"], emulator)
+        plain = run(program, plain_dir, stdin, list(arguments), emulator)
+        self.stdout, self.status, after = run(program, plot_dir, stdin,
+                                              list(arguments) + ["--plot"], emulator)
         check(self.stdout == plain[0], "the console differs from a run without --plot")
         check(self.status == plain[1], f"exit status {self.status}, without --plot {plain[1]}")
         check(picture_name not in plain[2], "a run without --plot wrote a picture")
