@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "capacity_tables.h"
 #include "composite_sums.h"
 #include "history_set.h"
 #include "rand15.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr std::int32_t histories_at_capacity = 39;
-constexpr std::int32_t samples_at_capacity = 199999;
 constexpr double shift_samples = 2000.0;
 constexpr std::int32_t fast_trials = 1000;
 constexpr std::int32_t single_trials = 40;
@@ -30,21 +29,9 @@ morvill::TrialDraws draws[fast_trials];
 double comp[morvill::row_samples];
 double fast_sumsq[fast_trials];
 
-using Clock = std::chrono::steady_clock;
+using morvill_bench::Clock;
+using morvill_bench::seconds_since;
 
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-void fill_histories() {
-    histories.nfiles = histories_at_capacity;
-    histories.nmax = samples_at_capacity - 1;
-    for (std::int32_t i = 0; i < histories_at_capacity; ++i) {
-        histories.samples[i] = samples_at_capacity;
-        for (std::int32_t k = 0; k < samples_at_capacity; ++k)
-            histories.amp[i][k] = std::exp(-k * 2e-5) * std::sin(k * (0.01 + 0.003 * i));
-    }
-}
 
 // The loop as first written: sample outside, histories inside, every
 // position checked against the row.
@@ -93,7 +80,7 @@ void report(const char* name, std::int32_t trials, double seconds, double single
 }  // namespace
 
 int main() {
-    fill_histories();
+    morvill_bench::fill_capacity_histories(histories);
     const double bytes_per_trial = 8.0 * histories.nfiles * histories.nmax;
 
     morvill::DrawRule rule = morvill::make_draw_rule(histories.nfiles, shift_samples, fast_trials, 2);

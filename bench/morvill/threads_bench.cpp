@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "composite_file.h"
+#include "capacity_tables.h"
 #include "composite_sums.h"
 #include "history_set.h"
 #include "search_composite.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-constexpr std::int32_t histories_at_capacity = 39;
-constexpr std::int32_t samples_at_capacity = 199999;
 constexpr double dt = 1.0 / 1024.0;
 constexpr double max_shift = 2000.0 * dt;
 constexpr std::int32_t trials = 1000;
@@ -37,21 +36,9 @@ constexpr int repeats = 3;
 
 morvill::HistorySet histories;
 
-using Clock = std::chrono::steady_clock;
+using morvill_bench::Clock;
+using morvill_bench::seconds_since;
 
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-void fill_histories() {
-    histories.nfiles = histories_at_capacity;
-    histories.nmax = samples_at_capacity - 1;
-    for (std::int32_t i = 0; i < histories_at_capacity; ++i) {
-        histories.samples[i] = samples_at_capacity;
-        for (std::int32_t k = 0; k < samples_at_capacity; ++k)
-            histories.amp[i][k] = std::exp(-k * 2e-5) * std::sin(k * (0.01 + 0.003 * i));
-    }
-}
 
 // Bytes per second of `threads` threads each streaming through its own part
 // of a buffer larger than the caches, best of a few rounds.
@@ -108,7 +95,7 @@ double timed_search(std::int32_t threads, std::string& console_text) {
 int main() {
     namespace fs = std::filesystem;
     const std::int32_t hardware = static_cast<std::int32_t>(std::thread::hardware_concurrency());
-    fill_histories();
+    morvill_bench::fill_capacity_histories(histories);
     fs::path scratch = fs::temp_directory_path() / "morvill-threads-bench";
     fs::create_directories(scratch);
     fs::current_path(scratch);
