@@ -70,6 +70,9 @@ struct SearchState {
     double best_rms;
     SearchOutcome& outcome;
     ProgressLine progress;
+    // A composite is formatted on the search's threads too: the workers
+    // wait for nothing but the slots the writer has not taken yet.
+    std::int32_t write_threads;
 };
 
 void draw_group(std::uint32_t& rand_state, const DrawRule& rule, std::int32_t group,
@@ -92,7 +95,8 @@ bool take_group(SearchState& state, const GroupSlot& slot) {
         report_improvement(state.console, slot.first + g, rms, slot.draws[g],
                            state.histories.nfiles);
         trial_composite(state.histories, slot.draws[g], comp);
-        if (!write_composite_file(comp, state.histories.nmax, state.dt)) return false;
+        if (!write_composite_file(comp, state.histories.nmax, state.dt, state.write_threads))
+            return false;
         state.outcome.improvements.push_back({slot.first + g, rms});
         state.outcome.best_draws = slot.draws[g];
         state.outcome.best_composite = comp;
@@ -235,7 +239,7 @@ SearchOutcome search_composite(textio::OutStream& console, const HistorySet& his
 
     const DrawRule rule = make_draw_rule(histories.nfiles, scale, trials, inversion);
     const std::int32_t groups = (trials - 1) / group_trials + 1;
-    SearchState state{console, histories, dt, 0.0, outcome, ProgressLine(trials)};
+    SearchState state{console, histories, dt, 0.0, outcome, ProgressLine(trials), threads};
     const bool written = threads <= 1 ? search_on_this_thread(state, rule, trials, groups)
                                       : search_on_workers(state, rule, trials, groups, threads);
     state.progress.clear();
