@@ -1,7 +1,8 @@
 #include "textio.h"
 
-#include <filesystem>
-#include <system_error>
+#include <cstdint>
+
+#include <sys/stat.h>
 
 namespace textio {
 
@@ -40,11 +41,16 @@ constexpr std::uintmax_t bytes_per_thread = 1u << 20;
 std::int32_t loading_threads(const CommandLine& options, const FileName* names,
                              std::int32_t count) {
     if (options.threads != 0) return worker_threads(options, count);
+    // The sizes only guide the choice: a file that cannot be asked counts 0.
     std::uintmax_t total = 0;
     for (std::int32_t i = 0; i < count; ++i) {
-        std::error_code error;
-        std::uintmax_t size = std::filesystem::file_size(names[i], error);
-        if (!error) total += size;
+#ifdef _WIN32
+        struct _stat64 status;
+        if (_stat64(names[i], &status) == 0) total += static_cast<std::uintmax_t>(status.st_size);
+#else
+        struct stat status;
+        if (stat(names[i], &status) == 0) total += static_cast<std::uintmax_t>(status.st_size);
+#endif
     }
     const std::uintmax_t useful = total / bytes_per_thread;
     const std::int32_t cap = useful < static_cast<std::uintmax_t>(count)
