@@ -7,6 +7,7 @@
 #include "composite_plot.h"
 #include "history_set.h"
 #include "load_histories.h"
+#include "program_name.h"
 #include "search_composite.h"
 #include "textio.h"
 
@@ -45,7 +46,8 @@ constexpr const char* help_text =
     "Exit status: 0 after a complete run, 1 when the input cannot be used\n"
     "(the console says why), 2 for a wrong option.\n";
 
-constexpr textio::ProgramInfo program_info = {"morvill", help_text, textio::option_plot};
+constexpr textio::ProgramInfo program_info = {morvill::program_name, help_text,
+                                              textio::option_plot};
 
 // 128 MB, in zero-initialised static storage: untouched rows cost nothing
 // and every entry past a history's last sample reads 0.
@@ -80,6 +82,15 @@ double derive_dt(textio::OutStream& console) {
     return dt;
 }
 
+// A run that wrote no composite names no file: an older composite.out may
+// still be there, from another run.
+[[noreturn]] void fail_without_composite(textio::OutStream& console,
+                                         const morvill::SearchOutcome& outcome) {
+    textio::print(console, "\n No composite was written: %s. \n",
+                  outcome.trials_run > 0 ? "no trial gave an RMS above 0" : "no trial was run");
+    textio::fail_exit();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,23 +101,24 @@ int main(int argc, char** argv) {
 
     morvill::load_histories(console, histories, options);
     double dt = derive_dt(console);
+    morvill::report_other_time_steps(histories, dt);
 
-    textio::InStream answers;
-    answers.open_standard_input();
+    textio::AnswerReader answers(morvill::program_name);
     double max_shift = 0.0;
     std::int32_t trials = 0;
     std::int32_t inversion = 0;
     textio::print(console, "\n Enter maximum time shift \n");
-    textio::read_answer(answers, max_shift);
+    answers.read("Enter maximum time shift", max_shift);
     textio::print(console, "\n Enter number of trials \n");
-    textio::read_answer(answers, trials);
+    answers.read("Enter number of trials", trials);
     textio::print(console, "\n Allow inversion? ");
     textio::print(console, "\n 1=yes 2=no \n");
-    textio::read_answer(answers, inversion);
+    answers.read("Allow inversion?", inversion);
 
     const std::int32_t threads = morvill::search_threads(options, histories, trials);
     const morvill::SearchOutcome outcome =
         morvill::search_composite(console, histories, dt, max_shift, trials, inversion, threads);
+    if (outcome.improvements.empty()) fail_without_composite(console, outcome);
     if (options.plot)
         morvill::write_composite_plot(console, histories, dt, trials, inversion, outcome);
 

@@ -100,6 +100,7 @@ bool InStream::open_file(const char* name) {
     source_ = Source::file;
     buffer_.resize(buffer_size);
     pos_ = end_ = 0;
+    dropped_ = 0;
     at_end_ = false;
     return true;
 }
@@ -109,12 +110,14 @@ void InStream::open_standard_input() {
     source_ = Source::standard_input;
     buffer_.resize(buffer_size);
     pos_ = end_ = 0;
+    dropped_ = 0;
     at_end_ = false;
 }
 
 void InStream::rewind() {
     if (source_ == Source::file) std::fseek(file_, 0, SEEK_SET);
     pos_ = end_ = 0;
+    dropped_ = 0;
     at_end_ = false;
 }
 
@@ -129,10 +132,14 @@ void InStream::close() {
 // Appends what the source gives next after end_; false at the end of input.
 bool InStream::refill() {
     if (at_end_ || source_ == Source::none) return false;
-    if (pos_ == end_) pos_ = end_ = 0;
+    if (pos_ == end_) {
+        dropped_ += pos_;
+        pos_ = end_ = 0;
+    }
     if (end_ == buffer_.size()) {
         if (pos_ > 0) {
             std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+            dropped_ += pos_;
             end_ -= pos_;
             pos_ = 0;
         } else {

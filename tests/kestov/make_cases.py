@@ -310,10 +310,12 @@ def make_case(name, case):
         if "maker" in case:
             subprocess.run([sys.executable, os.path.join(folder, "make_input.py"), scratch],
                            check=True)
-        console, status, outputs = kestov_model.run(
+        console, errors, status, outputs = kestov_model.run(
             scratch, case["stdin"] or b"", NAME_TOO_LONG, TOO_MANY_NAMES, CREATE_FAILED,
             case.get("args", []))
     expected = {"stdout": console.encode("latin-1"), "status": f"{status}\n".encode()}
+    if errors:
+        expected["stderr"] = errors.encode("latin-1")
     for out_name, text in outputs.items():
         expected[out_name] = text.encode("latin-1")
     write_tree(os.path.join(folder, "expected"), expected)
