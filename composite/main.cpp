@@ -43,8 +43,12 @@ constexpr const char* help_text =
     "  --help          print this text and exit\n"
     "  --version       print the version and exit\n"
     "\n"
-    "Exit status: 0 after a complete run, 1 when the input cannot be used\n"
-    "(the console says why), 2 for a wrong option.\n";
+    "Standard error names the file, line and reason of input that reads\n"
+    "without a fault but not as meant (a heading, a comma, a third column, an\n"
+    "answer that is not a number, a history at another sample rate).\n"
+    "\n"
+    "Exit status: 0 after a complete run, 1 when the input cannot be used or\n"
+    "no composite was written (the console says why), 2 for a wrong option.\n";
 
 constexpr textio::ProgramInfo program_info = {morvill::program_name, help_text,
                                               textio::option_plot};

@@ -43,6 +43,10 @@ constexpr const char* help_text =
     "  --help          print this text and exit\n"
     "  --version       print the version and exit\n"
     "\n"
+    "Standard error names the file, line and reason of input that reads\n"
+    "without a fault but not as meant (a heading, a comma, a third column, an\n"
+    "answer that is not a number) and of every failure it can place.\n"
+    "\n"
     "Exit status: 0 after a complete run, 1 when the input cannot be used\n"
     "(the console says why), 2 for a wrong option.\n";
 
