@@ -76,7 +76,8 @@ void load_rows(std::int32_t threads, std::int32_t files, HistorySet& histories) 
 }
 
 void report_row(const char* name, const RowLoad& load) {
-    if (load.wide_line > 0) textio::report_more_than_two_columns(program_name, name, load.wide_line);
+    if (load.wide_line > 0)
+        textio::report_more_than_two_columns(program_name, name, load.wide_line);
     if (load.stopped)
         textio::report_reading_stopped(program_name, name, load.stop_offset, load.samples);
 }
@@ -84,8 +85,10 @@ void report_row(const char* name, const RowLoad& load) {
 [[noreturn]] void fail_too_many_samples(textio::OutStream& console, const char* name) {
     const textio::FilePlace place =
         textio::place_in_file(name, textio::pair_offset(name, row_samples - 1));
-    textio::diagnose(program_name, "%s: sample %ld reaches the limit: a history may hold at most %ld samples",
-                     textio::line_location(name, place.line).c_str(), row_samples, row_samples - 1);
+    textio::diagnose(program_name,
+                     "%s: sample %ld reaches the limit: a history may hold at most %ld samples",
+                     textio::line_location(name, place.line).c_str(), row_samples,
+                     row_samples - 1);
     textio::print(console, "\n error 2 \n");
     textio::fail_exit();
 }
@@ -131,7 +134,8 @@ void load_histories(textio::OutStream& console, HistorySet& histories,
             textio::fail_exit(textio::KeyWait::done);
         }
         report_row(names[row], load);
-        if (load.failure == RowFailure::too_many_samples) fail_too_many_samples(console, names[row]);
+        if (load.failure == RowFailure::too_many_samples)
+            fail_too_many_samples(console, names[row]);
         histories.samples[row] = load.samples;
         if (load.samples - 1 > histories.nmax) histories.nmax = load.samples - 1;
         ++histories.nfiles;

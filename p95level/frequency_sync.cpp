@@ -61,7 +61,8 @@ std::string point_in(const SpectrumSet& set, const char* name, std::int32_t s, s
 
 void report_out_of_step(const SpectrumSet& set, const textio::FileName* names,
                         const SyncFailure& failure) {
-    const double difference = std::fabs(set.freq[failure.i][failure.p] - set.freq[failure.j][failure.p]);
+    const double difference =
+        std::fabs(set.freq[failure.i][failure.p] - set.freq[failure.j][failure.p]);
     const std::string in_i = point_in(set, names[failure.i], failure.i, failure.p);
     const std::string in_j = point_in(set, names[failure.j], failure.j, failure.p);
     textio::diagnose(program_name,

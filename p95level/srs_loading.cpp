@@ -183,7 +183,8 @@ std::int32_t load_in_parallel(std::int32_t threads, std::int32_t files, Load loa
 }
 
 void report_band_scan(const char* name, const BandScan& scan) {
-    if (scan.wide_line > 0) textio::report_more_than_two_columns(program_name, name, scan.wide_line);
+    if (scan.wide_line > 0)
+        textio::report_more_than_two_columns(program_name, name, scan.wide_line);
     if (scan.stop.stopped)
         textio::report_reading_stopped(program_name, name, scan.stop.offset, scan.stop.pairs);
 }

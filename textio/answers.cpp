@@ -73,8 +73,9 @@ void report_answer(const char* program, std::int32_t line, const char* prompt,
                    const std::string& typed, bool converted, InStream& answers,
                    const std::string& value) {
     if (!converted) {
-        diagnose(program, "standard input:%ld: the answer to \"%s\" is not a number: %s; %s is used",
-                 line, prompt, quoted_text(typed.data(), typed.size()).c_str(), value.c_str());
+        diagnose(program,
+                 "standard input:%ld: the answer to \"%s\" is not a number: %s; %s is used", line,
+                 prompt, quoted_text(typed.data(), typed.size()).c_str(), value.c_str());
         return;
     }
     const std::string rest = rest_of_word(answers);
