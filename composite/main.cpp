@@ -7,6 +7,7 @@
 #include "composite_plot.h"
 #include "history_set.h"
 #include "load_histories.h"
+#include "program_name.h"
 #include "refine_composite.h"
 #include "search_composite.h"
 #include "textio.h"
@@ -48,12 +49,16 @@ constexpr const char* help_text =
     "  --help          print this text and exit\n"
     "  --version       print the version and exit\n"
     "\n"
-    "Exit status: 0 after a complete run, 1 when the input cannot be used\n"
-    "(the console says why), 2 for a wrong option.\n";
+    "Standard error names the file, line and reason of input that reads\n"
+    "without a fault but not as meant (a heading, a comma, a third column, an\n"
+    "answer that is not a number, a history at another sample rate).\n"
+    "\n"
+    "Exit status: 0 after a complete run, 1 when the input cannot be used or\n"
+    "no composite was written (the console says why), 2 for a wrong option.\n";
 
 static_assert(morvill::refine_round_limit == 100, "the help text states the round limit");
 
-constexpr textio::ProgramInfo program_info = {"morvill", help_text,
+constexpr textio::ProgramInfo program_info = {morvill::program_name, help_text,
                                               textio::option_plot | textio::option_refine};
 
 // 128 MB, in zero-initialised static storage: untouched rows cost nothing
@@ -95,6 +100,15 @@ double derive_dt(textio::OutStream& console) {
     return dt;
 }
 
+// A run that wrote no composite names no file: an older composite.out may
+// still be there, from another run.
+[[noreturn]] void fail_without_composite(textio::OutStream& console,
+                                         const morvill::SearchOutcome& outcome) {
+    textio::print(console, "\n No composite was written: %s. \n",
+                  outcome.trials_run > 0 ? "no trial gave an RMS above 0" : "no trial was run");
+    textio::fail_exit();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,23 +120,25 @@ int main(int argc, char** argv) {
     morvill::load_histories(console, histories, options);
     require_history(console);
     double dt = derive_dt(console);
+    morvill::report_other_time_steps(histories, dt);
 
-    textio::InStream answers;
-    answers.open_standard_input();
+    textio::AnswerReader answers(morvill::program_name);
     double max_shift = 0.0;
     std::int32_t trials = 0;
     std::int32_t inversion = 0;
     textio::print(console, "\n Enter maximum time shift \n");
-    textio::read_answer(answers, max_shift);
+    answers.read("Enter maximum time shift", max_shift);
     textio::print(console, "\n Enter number of trials \n");
-    textio::read_answer(answers, trials);
+    answers.read("Enter number of trials", trials);
     textio::print(console, "\n Allow inversion? ");
     textio::print(console, "\n 1=yes 2=no \n");
-    textio::read_answer(answers, inversion);
+    answers.read("Allow inversion?", inversion);
 
     const std::int32_t threads = morvill::search_threads(options, histories, trials);
     const morvill::SearchOutcome outcome =
         morvill::search_composite(console, histories, dt, max_shift, trials, inversion, threads);
+    // A run that wrote no composite ends here, so there is nothing to refine.
+    if (outcome.improvements.empty()) fail_without_composite(console, outcome);
     morvill::RefineOutcome refined;
     if (options.refine)
         refined = morvill::refine_search_outcome(console, histories, outcome, dt,

@@ -10,6 +10,7 @@
 
 #include "composite_file.h"
 #include "composite_sums.h"
+#include "program_name.h"
 #include "rand15.h"
 #include "search_progress.h"
 
@@ -53,6 +54,28 @@ void check_shift_range(textio::OutStream& console, double max_shift, double scal
                       largest_shift);
         textio::fail_exit();
     }
+}
+
+// Only trial 0 is placed without shifts; a search of one trial draws
+// shifts it never uses.
+constexpr std::int32_t trials_with_shifts = 2;
+constexpr double percent = 100.0;
+
+// A history of n samples shifted by n or more adds nothing to the
+// composite; a shift beyond the longest history does so for every history.
+void warn_of_long_shifts(const HistorySet& histories, double scale, std::int32_t largest_draw_shift,
+                         std::int32_t trials) {
+    const std::int32_t longest = histories.nmax + 1;
+    if (trials < trials_with_shifts || largest_draw_shift < longest) return;
+    std::int32_t past_end = 0;
+    for (std::int32_t r = 0; r <= rand15_max; ++r)
+        if (std::trunc(r * scale / 32767.0) >= longest) ++past_end;
+    const double share = percent * past_end / (rand15_max + 1.0);
+    textio::diagnose(program_name,
+                     "the maximum time shift, %ld samples, reaches past the longest history of %ld "
+                     "samples: %.0f %% of the draws shift a history past its end, where it adds "
+                     "nothing",
+                     largest_draw_shift, longest, share);
 }
 
 void report_improvement(textio::OutStream& console, std::int32_t t, double rms,
@@ -234,6 +257,7 @@ SearchOutcome search_composite(textio::OutStream& console, const HistorySet& his
     if (histories.nfiles == 0 || histories.nmax == 0) return outcome;
     check_shift_range(console, max_shift, scale);
     outcome.largest_draw_shift = static_cast<std::int32_t>(std::trunc(rand15_max * scale / 32767.0));
+    warn_of_long_shifts(histories, scale, outcome.largest_draw_shift, trials);
     if (trials <= 0) return outcome;
     outcome.trials_run = trials;
 

@@ -1,6 +1,7 @@
 #include "frequency_sync.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "file_names.h"
@@ -47,6 +48,30 @@ SyncFailure first_failure_at_index(const SpectrumSet& set, std::int32_t p) {
     return {false, 0, 0, 0};
 }
 
+// "125 Hz in s2", and why the frequency is 0 when the spectrum has no
+// point there.
+std::string point_in(const SpectrumSet& set, const char* name, std::int32_t s, std::int32_t p) {
+    std::string text = textio::format("%g Hz in %s", set.freq[s][p], name);
+    const std::int32_t count = set.count[s];
+    if (p < count) return text;
+    if (count == 0) return text + " (it has no point in the band)";
+    return text + textio::format(" (it has only %ld %s in the band)", count,
+                                 count == 1 ? "point" : "points");
+}
+
+void report_out_of_step(const SpectrumSet& set, const textio::FileName* names,
+                        const SyncFailure& failure) {
+    const double difference =
+        std::fabs(set.freq[failure.i][failure.p] - set.freq[failure.j][failure.p]);
+    const std::string in_i = point_in(set, names[failure.i], failure.i, failure.p);
+    const std::string in_j = point_in(set, names[failure.j], failure.j, failure.p);
+    textio::diagnose(program_name,
+                     "%s and %s are out of step at point %ld of the band (k=%ld): %s, %s, %g Hz "
+                     "apart, more than the tolerance of %g Hz",
+                     names[failure.i], names[failure.j], failure.p + 1, failure.p, in_i.c_str(),
+                     in_j.c_str(), difference, set.tol);
+}
+
 }  // namespace
 
 SyncFailure first_sync_failure_nested(const SpectrumSet& set) {
@@ -75,9 +100,11 @@ SyncFailure first_sync_failure(const SpectrumSet& set) {
     return {false, 0, 0, 0};
 }
 
-void check_frequency_sync(textio::OutStream& console, const SpectrumSet& set) {
+void check_frequency_sync(textio::OutStream& console, const SpectrumSet& set,
+                          const textio::FileName* names) {
     const SyncFailure failure = first_sync_failure(set);
     if (!failure.found) return;
+    report_out_of_step(set, names, failure);
     const double fi = set.freq[failure.i][failure.p];
     const double fj = set.freq[failure.j][failure.p];
     textio::print(console, "\n  i=%ld j=%ld k=%ld \n", failure.i, failure.j, failure.p);
@@ -88,7 +115,7 @@ void check_frequency_sync(textio::OutStream& console, const SpectrumSet& set) {
     textio::print(console, "\n\n   Please open %s to check file status. \n", report_file_name);
     textio::print(console, "\n\n Press any key to exit.");
     textio::wait_for_key();
-    textio::fail_exit();
+    textio::fail_exit(textio::KeyWait::done);
 }
 
 }  // namespace kestov

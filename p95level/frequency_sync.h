@@ -25,8 +25,10 @@ SyncFailure first_sync_failure_nested(const SpectrumSet& set);
 // Same result in a few contiguous passes over the table.
 SyncFailure first_sync_failure(const SpectrumSet& set);
 
-// Returns when every comparison passes; otherwise prints the failure, waits
-// for a key and ends the run.
-void check_frequency_sync(textio::OutStream& console, const SpectrumSet& set);
+// Returns when every comparison passes; otherwise says on standard error
+// which files and frequencies are out of step, prints the failure, waits
+// for a key and ends the run. `names` are the spectra's, in list order.
+void check_frequency_sync(textio::OutStream& console, const SpectrumSet& set,
+                          const textio::FileName* names);
 
 }  // namespace kestov

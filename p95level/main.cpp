@@ -43,10 +43,14 @@ constexpr const char* help_text =
     "  --help          print this text and exit\n"
     "  --version       print the version and exit\n"
     "\n"
+    "Standard error names the file, line and reason of input that reads\n"
+    "without a fault but not as meant (a heading, a comma, a third column, an\n"
+    "answer that is not a number) and of every failure it can place.\n"
+    "\n"
     "Exit status: 0 after a complete run, 1 when the input cannot be used\n"
     "(the console says why), 2 for a wrong option.\n";
 
-constexpr textio::ProgramInfo program_info = {"KESTOV", help_text, textio::option_plot};
+constexpr textio::ProgramInfo program_info = {program_name, help_text, textio::option_plot};
 
 void write_banner(textio::OutStream& out) {
     textio::print(out, "\n\n   KESTOV   ver 1.0  August 11, 2005  \n");
@@ -67,10 +71,9 @@ void create_output(textio::OutStream& console, textio::OutStream& stream, const 
 std::int32_t ask_distribution(textio::OutStream& console) {
     textio::print(console, "\n\n Select distribution ");
     textio::print(console, "\n  1=normal  2=lognormal \n");
-    static textio::InStream answers;
-    answers.open_standard_input();
+    static textio::AnswerReader answers(program_name);
     std::int32_t distribution = 0;
-    textio::read_answer(answers, distribution);
+    answers.read("Select distribution", distribution);
     return distribution;
 }
 
@@ -79,7 +82,7 @@ void require_two_spectra(textio::OutStream& console) {
     textio::print(console, "\n Error: at least two SRS input files are required. \n");
     textio::print(console, "\n\n Press any key to exit.");
     textio::wait_for_key();
-    textio::fail_exit();
+    textio::fail_exit(textio::KeyWait::done);
 }
 
 void write_closing(textio::OutStream& out) {
@@ -117,7 +120,7 @@ int main(int argc, char** argv) {
 
     list.rewind();
     write_file_status(console, list, report, spectra);
-    check_frequency_sync(console, spectra);
+    check_frequency_sync(console, spectra, spectrum_names());
     const P95Levels levels = compute_p95_50(console, spectra, distribution, result);
     if (!result.close()) fail_to_write(console, result_file_name);
     if (options.plot) write_level_plot(console, list, spectra, distribution, levels);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "file_names.h"
 #include "srs_set.h"
 
 namespace kestov {
@@ -42,6 +43,13 @@ void provide_readers(std::int32_t threads) {
 // the targets; what it reads, and what it leaves for the next file, is
 // recorded instead and joined in list order afterwards.
 
+// Where a file's numbers ended before its end, for the diagnostic.
+struct ReadingStop {
+    bool stopped;
+    std::uint64_t offset;  // of the byte that is not a number
+    std::int32_t pairs;    // read before it
+};
+
 struct BandScan {
     bool opened;
     bool read_failed;
@@ -50,6 +58,8 @@ struct BandScan {
     double last_f;
     bool assigns_a;  // some read set a
     double last_a;
+    std::int32_t wide_line;  // a first line of more than two numbers, or 0
+    ReadingStop stop;
 };
 BandScan band_scans[max_spectra];
 
@@ -57,11 +67,12 @@ BandScan scan_band(textio::InStream& data, const char* name) {
     BandScan scan{};
     scan.opened = data.open_file(name);
     if (!scan.opened) return scan;
+    scan.wide_line = textio::first_line_with_more_than_two_numbers(data);
     double f = 0.0;
     double a = 0.0;
     int got = 0;
-    for (std::int32_t pairs = 0; pairs < max_pairs_per_file && (got = textio::read_pair(data, f, a)) > 0;
-         ++pairs) {
+    std::int32_t pairs = 0;
+    for (; pairs < max_pairs_per_file && (got = textio::read_pair(data, f, a)) > 0; ++pairs) {
         if (pairs == 0) scan.first_f = f;
         scan.has_pair = true;
         scan.last_f = f;
@@ -71,14 +82,25 @@ BandScan scan_band(textio::InStream& data, const char* name) {
         }
     }
     scan.read_failed = data.read_failed();
+    if (got == 0) scan.stop = {true, data.offset(), pairs};
     data.close();
     return scan;
 }
 
 enum class RowFailure { none, cannot_open, read_error, not_positive };
 
+// The read whose amplitude is not above 0 under the lognormal model.
+struct NotPositive {
+    std::int32_t pair;  // from 0, as read_pair counts them
+    bool lone;          // a lone number: a is what the read before left
+    double f;
+    double a;
+};
+
 struct RowLoad {
     RowFailure failure;
+    NotPositive not_positive;
+    ReadingStop stop;
     // The file's first read gave f alone, so its first pair takes the a of
     // the files before it: the row is loaded again once that a is known.
     bool needs_carried_a;
@@ -109,7 +131,9 @@ RowLoad load_row(textio::InStream& data, std::int32_t s, const Band& band, bool 
     double f = 0.0;
     double a = carried_a;
     int got = 0;
-    while (load.count < max_points_per_spectrum && (got = textio::read_pair(data, f, a)) > 0) {
+    std::int32_t pairs = 0;
+    for (; load.count < max_points_per_spectrum && (got = textio::read_pair(data, f, a)) > 0;
+         ++pairs) {
         // A number cut short by a read error must not count as a value.
         if (data.read_failed()) {
             load.failure = RowFailure::read_error;
@@ -125,6 +149,7 @@ RowLoad load_row(textio::InStream& data, std::int32_t s, const Band& band, bool 
         if (band.lognormal) {
             if (!(a > 0)) {
                 load.failure = RowFailure::not_positive;
+                load.not_positive = {pairs, got == 1, f, a};
                 break;
             }
             a = std::log10(a);
@@ -138,6 +163,7 @@ RowLoad load_row(textio::InStream& data, std::int32_t s, const Band& band, bool 
     }
     if (load.failure == RowFailure::none && !load.needs_carried_a && data.read_failed())
         load.failure = RowFailure::read_error;
+    if (got == 0) load.stop = {true, data.offset(), pairs};
     data.close();
     load.assigns_a = a_known;
     load.last_a = a;
@@ -162,10 +188,30 @@ std::int32_t load_in_parallel(std::int32_t threads, std::int32_t files, Load loa
 
 [[noreturn]] void fail_to_open(textio::OutStream& console, const char* file_name) {
     textio::report_cannot_open(console, file_name);
-    textio::fail_exit();
+    textio::fail_exit(textio::KeyWait::done);
 }
 
-[[noreturn]] void fail_not_positive(textio::OutStream& console) {
+void report_band_scan(const char* name, const BandScan& scan) {
+    if (scan.wide_line > 0)
+        textio::report_more_than_two_columns(program_name, name, scan.wide_line);
+    if (scan.stop.stopped)
+        textio::report_reading_stopped(program_name, name, scan.stop.offset, scan.stop.pairs);
+}
+
+[[noreturn]] void fail_not_positive(textio::OutStream& console, const char* name,
+                                    const NotPositive& read) {
+    const textio::FilePlace place =
+        textio::place_in_file(name, textio::pair_offset(name, read.pair));
+    const std::string where = textio::line_location(name, place.line);
+    if (read.lone)
+        textio::diagnose(program_name,
+                         "%s: the frequency %g has no amplitude after it, so it takes the one the "
+                         "read before left, %g, which is not above 0 as the lognormal model needs",
+                         where.c_str(), read.f, read.a);
+    else
+        textio::diagnose(program_name,
+                         "%s: amplitude %g is not above 0 as the lognormal model needs",
+                         where.c_str(), read.a);
     textio::print(console, "\n Error: all values must be > 0 \n");
     textio::fail_exit();
 }
@@ -192,6 +238,7 @@ void find_common_band(textio::OutStream& console, textio::InStream& list,
         const BandScan& scan = band_scans[s];
         if (s == first_failure && !scan.opened) fail_to_open(console, names[s]);
         if (s == first_failure) textio::fail_to_read_file(console, names[s]);
+        report_band_scan(names[s], scan);
         if (scan.has_pair) {
             if (scan.first_f > spectra.fmin) spectra.fmin = scan.first_f;
             f = scan.last_f;
@@ -238,7 +285,13 @@ void load_spectra(textio::OutStream& console, std::int32_t distribution) {
         if (load.needs_carried_a) load = load_row(readers[0], s, band, true, a);
         if (load.failure == RowFailure::cannot_open) fail_to_open(console, names[s]);
         if (load.failure == RowFailure::read_error) textio::fail_to_read_file(console, names[s]);
-        if (load.failure == RowFailure::not_positive) fail_not_positive(console);
+        if (load.failure == RowFailure::not_positive)
+            fail_not_positive(console, names[s], load.not_positive);
+        // A file is reported once: here only when the first pass stopped at
+        // its pair limit before it met what the second pass met.
+        if (load.stop.stopped && !band_scans[s].stop.stopped)
+            textio::report_reading_stopped(program_name, names[s], load.stop.offset,
+                                           load.stop.pairs);
         if (load.assigns_a) a = load.last_a;
 
         const std::int32_t n = load.count;
@@ -250,5 +303,7 @@ void load_spectra(textio::OutStream& console, std::int32_t distribution) {
     spectra.tol = tolerance_per_spacing * spectra.df[0];
     spectra.nfiles = files;
 }
+
+const textio::FileName* spectrum_names() { return names; }
 
 }  // namespace kestov

@@ -21,4 +21,7 @@ void find_common_band(textio::OutStream& console, textio::InStream& list,
 // lognormal model).
 void load_spectra(textio::OutStream& console, std::int32_t distribution);
 
+// The names of the loaded spectra, in list order.
+const textio::FileName* spectrum_names();
+
 }  // namespace kestov

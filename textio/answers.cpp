@@ -5,6 +5,7 @@
 #include "textio.h"
 
 #include <cstdint>
+#include <string>
 
 namespace textio {
 
@@ -17,15 +18,15 @@ bool is_digit(int byte) { return byte >= '0' && byte <= '9'; }
 
 }  // namespace
 
-void read_answer(InStream& answers, std::int32_t& target) {
-    if (!answers.skip_whitespace()) return;
+bool read_answer(InStream& answers, std::int32_t& target) {
+    if (!answers.skip_whitespace()) return false;
     int byte = answers.peek();
     bool negative = byte == '-';
     if (byte == '+' || byte == '-') {
         answers.advance();
         byte = answers.peek();
     }
-    if (!is_digit(byte)) return;
+    if (!is_digit(byte)) return false;
 
     // An answer beyond the 32-bit range saturates at the nearest limit, as
     // strtol does at the limits of long, instead of wrapping to an unrelated
@@ -39,8 +40,90 @@ void read_answer(InStream& answers, std::int32_t& target) {
         answers.advance();
     }
     target = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+    return true;
 }
 
-void read_answer(InStream& answers, double& target) { scan_number(answers, target); }
+bool read_answer(InStream& answers, double& target) {
+    return scan_number(answers, target) == Scan::converted;
+}
+
+namespace {
+
+// Enough of a typed line to quote it and to tell where its first word ends.
+constexpr std::size_t typed_copy_limit = 64;
+
+std::string first_word(const std::string& typed) {
+    std::size_t length = 0;
+    while (length < typed.size() && !is_whitespace(static_cast<unsigned char>(typed[length])))
+        ++length;
+    return typed.substr(0, length);
+}
+
+// The bytes left of the answer's word: the conversion has just read the
+// byte after its number, so that byte is buffered unless the input ended.
+std::string rest_of_word(InStream& answers) {
+    const char* at = answers.current();
+    std::size_t available = answers.buffered();
+    std::size_t length = 0;
+    while (length < available && !is_whitespace(static_cast<unsigned char>(at[length]))) ++length;
+    return std::string(at, length);
+}
+
+void report_answer(const char* program, std::int32_t line, const char* prompt,
+                   const std::string& typed, bool converted, InStream& answers,
+                   const std::string& value) {
+    if (!converted) {
+        diagnose(program,
+                 "standard input:%ld: the answer to \"%s\" is not a number: %s; %s is used", line,
+                 prompt, quoted_text(typed.data(), typed.size()).c_str(), value.c_str());
+        return;
+    }
+    const std::string rest = rest_of_word(answers);
+    if (rest.empty()) return;
+    const std::string word = first_word(typed);
+    diagnose(program,
+             "standard input:%ld: the answer to \"%s\" stops early: %s gives %s, and %s is left "
+             "for the next answer",
+             line, prompt, quoted_text(word.data(), word.size()).c_str(), value.c_str(),
+             quoted_text(rest.data(), rest.size()).c_str());
+}
+
+}  // namespace
+
+AnswerReader::AnswerReader(const char* program) : program_(program) {
+    in_.open_standard_input();
+}
+
+bool AnswerReader::reach_answer(std::string& typed) {
+    for (int byte = in_.peek(); byte >= 0; byte = in_.peek()) {
+        if (!is_whitespace(byte)) {
+            const char* at = in_.current();
+            std::size_t available = in_.buffered();
+            std::size_t length = 0;
+            while (length < available && length < typed_copy_limit && at[length] != '\n' &&
+                   at[length] != '\r')
+                ++length;
+            typed.assign(at, length);
+            return true;
+        }
+        if (byte == '\n') ++line_;
+        in_.advance();
+    }
+    return false;
+}
+
+void AnswerReader::read(const char* prompt, std::int32_t& target) {
+    std::string typed;
+    if (!reach_answer(typed)) return;
+    const bool converted = read_answer(in_, target);
+    report_answer(program_, line_, prompt, typed, converted, in_, format("%ld", target));
+}
+
+void AnswerReader::read(const char* prompt, double& target) {
+    std::string typed;
+    if (!reach_answer(typed)) return;
+    const bool converted = read_answer(in_, target);
+    report_answer(program_, line_, prompt, typed, converted, in_, format("%g", target));
+}
 
 }  // namespace textio

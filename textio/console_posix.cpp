@@ -186,4 +186,10 @@ void wait_for_key() {
     close(tty);
 }
 
+// A terminal belongs to the shell that started the program and stays open
+// after it.
+bool console_is_own() { return false; }
+
+void hold_own_console() {}
+
 }  // namespace textio

@@ -95,4 +95,24 @@ void wait_for_key() {
     CloseHandle(console);
 }
 
+// A console that cmd, PowerShell or a terminal owns lists that program too;
+// one made for this process by a double-click lists this process alone.
+bool console_is_own() {
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1;
+}
+
+void hold_own_console() {
+    std::fflush(nullptr);
+    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    if (console == INVALID_HANDLE_VALUE) return;
+    static constexpr char prompt[] = "\r\n\r\n Press any key to exit.";
+    DWORD written = 0;
+    WriteFile(console, prompt, sizeof prompt - 1, &written, nullptr);
+    CloseHandle(console);
+    wait_for_key();
+}
+
 }  // namespace textio

@@ -163,6 +163,7 @@ void InStream::start(Source source, ReadBytes read, void* context) {
     context_ = context;
     buffer_.resize(buffer_size);
     pos_ = end_ = 0;
+    dropped_ = 0;
     at_end_ = false;
     read_failed_ = false;
 }
@@ -173,6 +174,7 @@ void InStream::rewind() {
         std::clearerr(file_);
     }
     pos_ = end_ = 0;
+    dropped_ = 0;
     at_end_ = false;
     read_failed_ = false;
 }
@@ -191,10 +193,14 @@ void InStream::close() {
 // Appends what the source gives next after end_; false at the end of input.
 bool InStream::refill() {
     if (at_end_ || source_ == Source::none) return false;
-    if (pos_ == end_) pos_ = end_ = 0;
+    if (pos_ == end_) {
+        dropped_ += pos_;
+        pos_ = end_ = 0;
+    }
     if (end_ == buffer_.size()) {
         if (pos_ > 0) {
             std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+            dropped_ += pos_;
             end_ -= pos_;
             pos_ = 0;
         } else {

@@ -12,7 +12,7 @@ void fail_to_read_file(OutStream& console, const char* file_name) {
     print(console, "  Failed to read file: %s \n", file_name);
     print(console, "\n\n  Press any key to exit. \n");
     wait_for_key();
-    fail_exit();
+    fail_exit(KeyWait::done);
 }
 
 }  // namespace textio

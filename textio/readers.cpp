@@ -67,8 +67,9 @@ std::size_t scan_digits(TokenWindow& window, std::size_t& index) {
     return count;
 }
 
-NumberText scan_number_text(TokenWindow& window) {
-    std::size_t index = 0;
+// Indices count from the window's first byte; the number starts at `start`.
+NumberText scan_number_text(TokenWindow& window, std::size_t start = 0) {
+    std::size_t index = start;
     if (is_sign(window.at(index))) ++index;
     std::size_t digits = scan_digits(window, index);
     if (window.at(index) == '.') {
@@ -235,6 +236,31 @@ int read_pair(InStream& in, double& x, double& y) {
     if (first == Scan::end) return -1;
     if (first == Scan::failed) return 0;
     return scan_number(in, y) == Scan::converted ? 2 : 1;
+}
+
+std::int32_t first_line_with_more_than_two_numbers(InStream& in) {
+    TokenWindow window(in);
+    std::size_t index = 0;
+    std::int32_t line = 1;
+    for (int byte = window.at(index); is_whitespace(byte); byte = window.at(++index))
+        if (byte == '\n') ++line;
+
+    // A CR ends the line too, so a file of old Mac line ends is not taken
+    // for one long line.
+    auto ends_line = [](int byte) { return byte < 0 || byte == '\n' || byte == '\r'; };
+    std::int32_t numbers = 0;
+    for (;;) {
+        int byte = window.at(index);
+        while (!ends_line(byte) && is_whitespace(byte)) byte = window.at(++index);
+        if (ends_line(byte)) return 0;
+        NumberText number = scan_number_text(window, index);
+        if (number.digits == 0) return 0;
+        int after = window.at(number.consumed);
+        // "10,5" is not a number the reading could take whole.
+        if (after >= 0 && !is_whitespace(after)) return 0;
+        index = number.consumed;
+        if (++numbers > 2) return line;
+    }
 }
 
 }  // namespace textio

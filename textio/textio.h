@@ -7,11 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <atomic>
-#include <atomic>
 #include <cstdio>
 #include <string>
-#include <thread>
-#include <vector>
 #include <thread>
 #include <vector>
 
@@ -86,6 +83,10 @@ public:
     std::size_t buffered() const { return end_ - pos_; }  // without reading more
     void skip(std::size_t n) { pos_ += n; }
 
+    // Bytes consumed since the stream was opened or rewound: in a file, the
+    // position of the next byte to read.
+    std::uint64_t offset() const { return dropped_ + pos_; }
+
 private:
     enum class Source { none, file, standard_input, custom };
     void start(Source source, ReadBytes read, void* context);
@@ -98,6 +99,7 @@ private:
     std::string buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
+    std::uint64_t dropped_ = 0;  // bytes consumed and no longer in the buffer
     bool at_end_ = false;
     bool read_failed_ = false;
 };
@@ -129,10 +131,37 @@ Scan scan_number(InStream& in, double& x);
 // "%lf %lf": 2 both assigned, 1 only x, 0 first conversion failed, -1 end.
 int read_pair(InStream& in, double& x, double& y);
 
+// A data file written in three or more columns reads without a fault, its
+// columns mixed into the pairs. Looks at the first line that is not blank,
+// without consuming anything: its number (from 1) when it begins with more
+// than two numbers, 0 otherwise.
+std::int32_t first_line_with_more_than_two_numbers(InStream& in);
+
 // Prompted answers from the one continuous standard-input stream. A failed
-// conversion or the end of input leaves the target unchanged.
-void read_answer(InStream& answers, std::int32_t& target);  // "%d", "%ld"
-void read_answer(InStream& answers, double& target);        // "%lf"
+// conversion or the end of input leaves the target unchanged and returns
+// false.
+bool read_answer(InStream& answers, std::int32_t& target);  // "%d", "%ld"
+bool read_answer(InStream& answers, double& target);        // "%lf"
+
+// The answers of a run, read as read_answer does, with one diagnostic on
+// standard error for an answer that is not a number (it names the prompt,
+// what was typed and the value kept) and for one that stops early, inside
+// what was typed ("2.5" to a whole number). The end of input says nothing.
+class AnswerReader {
+public:
+    explicit AnswerReader(const char* program);
+    void read(const char* prompt, std::int32_t& target);
+    void read(const char* prompt, double& target);
+
+private:
+    // Skips whitespace as the conversion would, counting line ends, and
+    // keeps a copy of what was typed there; false at the end of input.
+    bool reach_answer(std::string& typed);
+
+    InStream in_;
+    const char* program_;
+    std::int32_t line_ = 1;
+};
 
 // ---------------------------------------------------------------------------
 // Output streams and the formatter
@@ -188,8 +217,8 @@ bool commit_temporary_file(OutStream& out, const TemporaryName& name, const char
 bool interrupt_requested();
 void abandon_temporary_file(std::FILE* file);
 
-// Standard error, for what is shown only to a person watching a terminal
-// (a progress line) and never belongs to the console dialogue.
+// Standard error, for what never belongs to the console dialogue: a
+// progress line for a person watching a terminal, and the diagnostics.
 bool standard_error_is_terminal();
 void write_standard_error(const char* text, std::size_t length);
 
@@ -239,6 +268,49 @@ std::string format(const char* format_text, const Args&... args) {
 }
 
 // ---------------------------------------------------------------------------
+// Diagnostics: what went wrong, for the user, on standard error
+
+// One line "PROGRAM: TEXT" on standard error, TEXT formatted as by print;
+// the console output and the files never see it.
+void diagnose_args(const char* program, const char* format, const FormatArg* args,
+                   std::size_t arg_count);
+
+template <class... Args>
+void diagnose(const char* program, const char* format, const Args&... args) {
+    const FormatArg list[] = {FormatArg(args)..., FormatArg(std::int32_t{0})};
+    diagnose_args(program, format, list, sizeof...(Args));
+}
+
+// Up to 16 bytes of `bytes`, ending before a line end, in double quotes;
+// a byte other than printable ASCII as \xHH, a quote or backslash escaped,
+// and "..." after the closing quote when the line goes on.
+std::string quoted_text(const char* bytes, std::size_t length);
+
+// A place in a data file, worked out by reading the file again: its line
+// and column (from 1, columns in bytes) and the text from there, quoted.
+// Line 0 when the file can no longer be read.
+struct FilePlace {
+    std::int32_t line = 0;
+    std::int32_t column = 0;
+    std::string quoted;
+};
+FilePlace place_in_file(const char* name, std::uint64_t offset);
+
+// "NAME:LINE", or the name alone for line 0.
+std::string line_location(const char* name, std::int32_t line);
+
+// The offset of the first number of pair `index` (from 0) of a pair file,
+// counted as read_pair takes them (a lone trailing number is a pair).
+std::uint64_t pair_offset(const char* name, std::int32_t index);
+
+// The diagnostics of a data file that both programs read: its numbers end
+// at `offset`, before the end of the file, after `pairs` pairs; its first
+// line holds more than two numbers.
+void report_reading_stopped(const char* program, const char* name, std::uint64_t offset,
+                            std::int32_t pairs);
+void report_more_than_two_columns(const char* program, const char* name, std::int32_t line);
+
+// ---------------------------------------------------------------------------
 // Command line
 
 // Options beyond the common --threads, --help and --version that a program
@@ -277,8 +349,20 @@ std::int32_t worker_threads(const CommandLine& options, std::int32_t work_items)
 void wait_for_key();
 
 // Ends the process with exit status 1; output is flushed and open files are
-// closed by the normal end of the process.
-[[noreturn]] void fail_exit();
+// closed by the normal end of the process. A console window made for this
+// process alone (Windows, started by a double-click) closes with it, so when
+// the failure has not waited for a key already, "Press any key to exit."
+// and a key wait come first there; a console that another program owns
+// (cmd, PowerShell, a terminal) is never held.
+enum class KeyWait { not_yet, done };
+[[noreturn]] void fail_exit(KeyWait wait = KeyWait::not_yet);
+
+// Windows: whether the console was made for this process alone; always
+// false elsewhere.
+bool console_is_own();
+// Writes "Press any key to exit." to that console itself (standard output
+// may be redirected even then) and waits for a key.
+void hold_own_console();
 
 // Replaces `target` by `source` in one step, so a reader of `target` sees
 // either the old or the new file, never a partial one. On failure the source

@@ -6,6 +6,8 @@ A case is a folder:
   stdin       optional: the typed answers, fed on standard input
   args        optional: the program's arguments, one per line
   expected/   stdout  the whole console output
+              stderr  optional: the whole standard error; without it,
+                      standard error must stay empty
               status  the exit status (a number)
               any other file: an output file that must exist with exactly
               these bytes afterwards
@@ -88,10 +90,13 @@ def main():
     expected_dir = os.path.join(case, "expected")
     expected = snapshot(expected_dir)
     want_stdout = expected.pop("stdout")
+    want_stderr = expected.pop("stderr", b"")
     want_status = int(expected.pop("status").decode().strip())
     if args.crlf:
         want_stdout = want_stdout.replace(b"\n", b"\r\n")
+        want_stderr = want_stderr.replace(b"\n", b"\r\n")
         expected = {k: v.replace(b"\n", b"\r\n") for k, v in expected.items()}
+    want = {"stdout": want_stdout, "stderr": want_stderr}
 
     case_args = program_arguments(case)
     variants = [case_args]
@@ -101,14 +106,14 @@ def main():
     ok = True
     for program_args in variants:
         label = " ".join(program_args) or "no arguments"
-        if not run_once(args, case, program_args, want_stdout, want_status, expected):
+        if not run_once(args, case, program_args, want, want_status, expected):
             ok = False
             print(f"=== the run above had {label}")
     print("case", os.path.basename(case.rstrip("/")), "passed" if ok else "FAILED")
     return 0 if ok else 1
 
 
-def run_once(args, case, program_args, want_stdout, want_status, expected):
+def run_once(args, case, program_args, want, want_status, expected):
     stdin_path = os.path.join(case, "stdin")
     ok = True
     with tempfile.TemporaryDirectory(prefix="e2e-") as scratch:
@@ -131,14 +136,13 @@ def run_once(args, case, program_args, want_stdout, want_status, expected):
                 stdin.close()
         after = snapshot(scratch)
 
-        if result.stdout != want_stdout:
-            ok = False
-            show_difference("stdout", want_stdout, result.stdout)
+        for stream, got in (("stdout", result.stdout), ("stderr", result.stderr)):
+            if got != want[stream]:
+                ok = False
+                show_difference(stream, want[stream], got)
         if result.returncode != want_status:
             ok = False
             print(f"--- exit status: expected {want_status}, got {result.returncode}")
-        if result.stderr:
-            print("--- stderr:", result.stderr.decode(errors="replace"))
         for name, want in expected.items():
             if name not in after:
                 ok = False

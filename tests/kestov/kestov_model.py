@@ -8,8 +8,14 @@ so the numbers agree bit for bit with a correct program on the same libm.
 """
 import math
 import os
+import sys
 import decimal
 from decimal import Decimal, ROUND_HALF_UP
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import diagnostic_model as diagnostics  # noqa: E402
+
+PROGRAM = "KESTOV"
 
 # Enough digits for every double's exact expansion (1e99 included).
 decimal.getcontext().prec = 1200
@@ -205,7 +211,9 @@ class Stream:
         return 2, x, value
 
     def integer(self, target):
-        """ "%d": the target, changed only when digits follow."""
+        """ "%d": the target, changed only when digits follow (then
+        self.converted is set)."""
+        self.converted = False
         if not self.skip_whitespace():
             return target
         d = self.data
@@ -217,11 +225,30 @@ class Stream:
             self.pos += 1
         if self.pos == digit_start:
             return target
+        self.converted = True
         return int(d[start:self.pos].decode())
 
 
 # ---------------------------------------------------------------------------
 # The run
+
+
+def out_of_step(list_data, count, i, j, p, fi, fj, tol):
+    names = Stream(list_data)
+    listed = [names.name().decode("latin-1") for _ in range(max(i, j) + 1)]
+
+    def point(s, f):
+        text = "%s Hz in %s" % (format_g(f, 6), listed[s])
+        if p >= count[s]:
+            text += (" (it has no point in the band)" if count[s] == 0 else
+                     " (it has only %d point%s in the band)"
+                     % (count[s], "" if count[s] == 1 else "s"))
+        return text
+
+    return ("%s: %s and %s are out of step at point %d of the band (k=%d): %s, %s, %s Hz apart, "
+            "more than the tolerance of %s Hz\n"
+            % (PROGRAM, listed[i], listed[j], p + 1, p, point(i, fi), point(j, fj),
+               format_g(abs(fi - fj), 6), format_g(tol, 6)))
 
 
 class Exit(Exception):
@@ -237,17 +264,21 @@ READ_FAILED = object()
 
 def run(folder, stdin_bytes, name_too_long_message, too_many_names_message,
         create_failure_message, messages, arguments=()):
-    """Returns (console text, exit status, {output file name: text}).
+    """Returns (console text, standard error, exit status, {output file name: text}).
 
     `messages` holds the program's words for the other failures it adds:
     "list_read_failed" and "read_failed" (a format with the name),
     "write_failed" (a format with the output file's name).
     """
     console = []
+    errors = []
     outputs = {}
 
     def say(fmt, *args):
         console.append(printf(fmt, *args))
+
+    def warn(line):
+        errors.append(line)
 
     def path(name_bytes):
         return os.path.join(os.fsencode(folder), name_bytes)
@@ -273,15 +304,27 @@ def run(folder, stdin_bytes, name_too_long_message, too_many_names_message,
         return True
 
     try:
-        _run(say, read_file, write_file, path, outputs, stdin_bytes, name_too_long_message,
+        _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_long_message,
              too_many_names_message, create_failure_message, messages, "--plot" in arguments)
         status = 0
     except Exit as e:
         status = e.status
-    return "".join(console), status, outputs
+    return "".join(console), "".join(errors), status, outputs
 
 
-def _run(say, read_file, write_file, path, outputs, stdin_bytes, name_too_long_message,
+def pair_offset(data, index):
+    """Where pair `index` (from 0) of a pair file begins."""
+    s = Stream(data)
+    x = y = 0.0
+    for _ in range(index):
+        result, x, y = s.pair(x, y)
+        if result <= 0:
+            break
+    s.skip_whitespace()
+    return s.pos
+
+
+def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_long_message,
          too_many_names_message, create_failure_message, messages, plot):
     say("\n\n   KESTOV   ver 1.0  August 11, 2005  \n")
     say("\n   This program calculates the P95/50 level of a number of SRS functions. \n")
@@ -307,7 +350,14 @@ def _run(say, read_file, write_file, path, outputs, stdin_bytes, name_too_long_m
 
     say("\n\n Select distribution ")
     say("\n  1=normal  2=lognormal \n")
-    distribution = Stream(stdin_bytes).integer(0)
+    answers = Stream(stdin_bytes)
+    watch = diagnostics.AnswerWatch(PROGRAM)
+    distribution = 0
+    typed = watch.reach(answers)
+    if typed is not None:
+        distribution = answers.integer(0)
+        warn(watch.judge(answers, "Select distribution", typed, answers.converted,
+                         str(distribution)))
     lognormal = distribution == 2
 
     def fail_open(name):
@@ -343,6 +393,7 @@ def _run(say, read_file, write_file, path, outputs, stdin_bytes, name_too_long_m
     fmax = 1e99
     names = Stream(list_data)
     position = 0
+    stopped_in_first_pass = set()
     while True:
         name = next_name(names)
         if name is None:
@@ -359,6 +410,7 @@ def _run(say, read_file, write_file, path, outputs, stdin_bytes, name_too_long_m
             fail_open(name)
         s = Stream(data_of(data))
         pairs = 0
+        result = 2
         while pairs < MAX_PAIRS:
             result, f, a = s.pair(f, a)
             if result <= 0:
@@ -368,6 +420,12 @@ def _run(say, read_file, write_file, path, outputs, stdin_bytes, name_too_long_m
             pairs += 1
         if data is READ_FAILED:
             fail_read(name)
+        wide = diagnostics.first_wide_line(data)
+        if wide:
+            warn(diagnostics.more_than_two_columns(PROGRAM, name.decode("latin-1"), wide))
+        if result == 0:
+            stopped_in_first_pass.add(position)
+            warn(diagnostics.reading_stopped(PROGRAM, name.decode("latin-1"), data, s.pos, pairs))
         if f < fmax:
             fmax = f
     say("\n\n  fmin= %10.1lf Hz \n  fmax= %10.1lf Hz  \n\n", fmin, fmax)
@@ -375,10 +433,12 @@ def _run(say, read_file, write_file, path, outputs, stdin_bytes, name_too_long_m
     # Second pass.
     freq, amp, count, df = [], [], [], []
     names = Stream(list_data)
+    position = 0
     while True:
         name = next_name(names)
         if name is None:
             break
+        position += 1
         data = read_file(name)
         if data is None:
             fail_open(name)
@@ -387,6 +447,8 @@ def _run(say, read_file, write_file, path, outputs, stdin_bytes, name_too_long_m
         s = Stream(data)
         fr, am = [], []
         span = 0.0
+        pairs = 0
+        result = 2
         while len(fr) < MAX_POINTS:
             result, f, a = s.pair(f, a)
             if result <= 0:
@@ -395,12 +457,25 @@ def _run(say, read_file, write_file, path, outputs, stdin_bytes, name_too_long_m
                 if a > 0:
                     a = math.log10(a)
                 else:
+                    text = name.decode("latin-1")
+                    line = diagnostics.line_of(data, pair_offset(data, pairs))
+                    if result == 1:
+                        warn("%s: %s:%d: the frequency %s has no amplitude after it, so it takes "
+                             "the one the read before left, %s, which is not above 0 as the "
+                             "lognormal model needs\n"
+                             % (PROGRAM, text, line, format_g(f, 6), format_g(a, 6)))
+                    else:
+                        warn("%s: %s:%d: amplitude %s is not above 0 as the lognormal model "
+                             "needs\n" % (PROGRAM, text, line, format_g(a, 6)))
                     say("\n Error: all values must be > 0 \n")
                     raise Exit(1)
+            pairs += 1
             if fmin <= f <= fmax:
                 fr.append(f)
                 am.append(a)
                 span = f - fr[0]
+        if result == 0 and position not in stopped_in_first_pass:
+            warn(diagnostics.reading_stopped(PROGRAM, name.decode("latin-1"), data, s.pos, pairs))
         n = len(fr)
         freq.append(fr)
         amp.append(am)
@@ -435,6 +510,7 @@ def _run(say, read_file, write_file, path, outputs, stdin_bytes, name_too_long_m
             for j in range(i + 1, nfiles):
                 fi, fj = at(freq, i, p), at(freq, j, p)
                 if abs(fi - fj) > tol:
+                    warn(out_of_step(list_data, count, i, j, p, fi, fj, tol))
                     say("\n  i=%ld j=%ld k=%ld \n", i, j, p)
                     say(" %12.5g \n", fi)
                     say(" %12.5g \n", fj)

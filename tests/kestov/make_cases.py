@@ -79,6 +79,22 @@ def link_maker(*links):
 FOLDER = b"a folder, not a spectrum\n"
 TWO_SPECTRA = {"a.srs": lines((10, 1), (20, 2)), "b.srs": lines((10, 3), (20, 4))}
 
+
+# A spectrum of eight points, 10 to 80 Hz; `shift` moves its amplitudes.
+def octet(shift):
+    return lines(*((10 * k, 1.0 + (k * 3 + shift) % 5) for k in range(1, 9)))
+
+
+# Past the first pass's 10000 pairs, all below the band, the second pass
+# reads on and meets the text that the first pass never reached.
+STOP_AFTER_LIMIT_MAKER = '''
+import os, sys
+folder = sys.argv[1]
+with open(os.path.join(folder, "long.srs"), "w") as f:
+    f.write("1 1\\n" * 9997)
+    f.write("10 1\\n20 2\\n30 3\\nend of table\\n")
+'''
+
 CASES = {
     # 10-900, 20-500 and 5-800 Hz share 20-500 Hz, both ends kept; mixed
     # separators in the list, CR LF and one number per line in a data file.
@@ -304,6 +320,75 @@ CASES = {
             {"files.in": ("".join("s%02d.srs\n" % s for s in range(9)) + NAME_260 + "\n"
                           + "".join("s%02d.srs\n" % s for s in range(10, 12))).encode()},
             **{"s%02d.srs" % s: lines((10, 1), (20, 2)) for s in range(12) if s != 4})),
+    # Diagnostics on standard error for input that reads without a fault but
+    # not as meant; the console and the files are those of the plain rules.
+    # A heading: that file gives no pair, and its last frequency is the one
+    # the file before it left.
+    "heading_line": dict(
+        stdin=b"1\n",
+        files={"files.in": b"a.srs\nb.srs\nc.srs\n",
+               "a.srs": octet(0),
+               "b.srs": b"Frequency (Hz)   Peak Accel (G)\r\n" + octet(1).replace(b"\n", b"\r\n"),
+               "c.srs": octet(2)}),
+    # Commas: 10 is read, the comma stops the reading, one pair per file.
+    "comma_separated": dict(
+        stdin=b"1\n",
+        files={"files.in": b"a.srs b.srs\n",
+               "a.srs": b"10,1.5\n20,2.5\n30,3.5\n",
+               "b.srs": b"10,2\n20,3\n30,4\n"}),
+    # A third column mixes into the pairs: the band collapses to nothing.
+    "three_columns": dict(
+        stdin=b"1\n",
+        files={"files.in": b"a.srs\nb.srs\n",
+               "a.srs": b"10 1 0.1\n20 2 0.1\n30 3 0.1\n",
+               "b.srs": b"10 2 0.2\n20 3 0.2\n30 4 0.2\n"}),
+    # Text after the data is reported, and the result is that of the data
+    # alone (checked against pair_normal below).
+    "trailing_text": dict(
+        stdin=b"7\n",
+        files={"files.in": b"one.srs\nthree.srs\n",
+               "one.srs": lines((100, 1), (200, 10), (400, 0.001)) + b"end of data\n",
+               "three.srs": lines((100, 3), (200, 10), (400, 0.002))
+               + b"\xc2\xa9 2025 the \"shock\" lab, all rights reserved\n"}),
+    # A byte-order mark is no number: quoted byte by byte.
+    "byte_order_mark": dict(
+        stdin=b"1\n",
+        files={"files.in": b"a.srs\nb.srs\n",
+               "a.srs": octet(0), "b.srs": b"\xef\xbb\xbf" + octet(1)}),
+    # 2.5 at the whole-number prompt: 2, the lognormal model, and .5 left.
+    "fraction_at_distribution": dict(
+        stdin=b"2.5\n",
+        files={"files.in": b"one.srs\nthree.srs\n",
+               "one.srs": lines((100, 1), (200, 10), (400, 0.001)),
+               "three.srs": lines((100, 3), (200, 10), (400, 0.002))}),
+    # A sign before letters is consumed; the answer still names what was typed.
+    "sign_and_letters_at_distribution": dict(
+        stdin=b"\n\n-log\n",
+        files={"files.in": b"one.srs\nthree.srs\n",
+               "one.srs": lines((100, 1), (200, 10), (400, 0.001)),
+               "three.srs": lines((100, 3), (200, 10), (400, 0.002))}),
+    "stop_after_pair_limit": dict(
+        stdin=b"1\n",
+        maker=STOP_AFTER_LIMIT_MAKER,
+        files={"files.in": b"long.srs\nshort.srs\n",
+               "short.srs": lines((10, 1), (20, 2), (30, 3))}),
+    # Lognormal, a negative amplitude on the third line of a CR LF file.
+    "lognormal_negative_amplitude": dict(
+        stdin=b"2\n",
+        files={"files.in": b"a.srs\nb.srs\n",
+               "a.srs": octet(0),
+               "b.srs": b"10 1\r\n20 2\r\n30 -0.25\r\n40 1\r\n"}),
+    # Many files read on several threads: their diagnostics still come in
+    # list order, each file's once.
+    "many_files_diagnostics": dict(
+        stdin=b"1\n",
+        files=dict(
+            {"files.in": b"".join(b"s%02d.srs\n" % s for s in range(18))},
+            **{"s%02d.srs" % s: (octet(s) + b"end\n" if s in (2, 11) else
+                                 b"10 1 2\n" + octet(s) if s == 6 else
+                                 octet(s).replace(b"40 ", b"40,", 1) if s == 14 else
+                                 octet(s))
+               for s in range(18)})),
     # A folder named in the list is a file that cannot be opened, on every
     # platform, wherever it stands in the list; files.in as a folder is a
     # list that cannot be opened.
@@ -368,7 +453,7 @@ def make_case(folder, case):
         if "maker" in case:
             subprocess.run([sys.executable, os.path.join(folder, "make_input.py"), scratch],
                            check=True)
-        console, status, outputs = kestov_model.run(
+        console, errors, status, outputs = kestov_model.run(
             scratch, case["stdin"] or b"", NAME_TOO_LONG, TOO_MANY_NAMES, CREATE_FAILED,
             MESSAGES, case.get("args", []))
         # An output that is a link of the input stays that link: the runner
@@ -376,6 +461,8 @@ def make_case(folder, case):
         outputs = {name: text for name, text in outputs.items()
                    if not os.path.islink(os.path.join(scratch, name))}
     expected = {"stdout": console.encode("latin-1"), "status": f"{status}\n".encode()}
+    if errors:
+        expected["stderr"] = errors.encode("latin-1")
     for out_name, text in outputs.items():
         expected[out_name] = text.encode("latin-1")
     write_tree(os.path.join(folder, "expected"), expected)

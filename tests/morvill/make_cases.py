@@ -181,6 +181,31 @@ def examples(*names):
 # One decaying pulse, 40 samples at 1 ms.
 PULSE = "".join("%.4f %.6f\n" % (k * 0.001, 10 * math.exp(-k / 6)) for k in range(40)).encode()
 
+# Amplitudes that short diagnostic cases cycle through.
+CYCLE = ["-1.25", "0.5", "-0.5", "1.25", "0.25", "-0.75", "1", "0", "-1", "0.75", "-0.25"]
+
+
+def cyclic(step, start, count, separator=" "):
+    """A history of `count` samples at `step`, its amplitudes from CYCLE[start] on."""
+    return "".join("%.6f%s%s\n" % (k * step, separator, CYCLE[(start + k) % len(CYCLE)])
+                   for k in range(count)).encode()
+
+
+def many_histories_diagnostics():
+    """24 histories; a few of them hold what standard error reports."""
+    files = {"files.in": "".join("h%02d.txt\n" % i for i in range(24)).encode()}
+    for i in range(24):
+        body = cyclic(0.002 if i == 9 else 0.001, (i * 8) % 11, 15, ";" if i == 20 else " ")
+        if i in (3, 17):
+            body += b"# end\n"
+        if i == 12:
+            body = b"0 1 2\n" + body
+        files["h%02d.txt" % i] = body
+    return files
+
+
+FILES_40_FEW_LINES_MAKER = '"""Forty histories named ten to a line: the 40th is on line 4 of files.in."""\nimport os\nimport sys\n\nfolder = sys.argv[1]\nnames = []\nfor i in range(40):\n    name = "h%02d.txt" % i\n    names.append(name)\n    with open(os.path.join(folder, name), "w") as f:\n        f.write("".join("%d %d\\n" % (k, (i * 5 + k) % 7 - 3) for k in range(6)))\nwith open(os.path.join(folder, "files.in"), "w") as f:\n    f.write("\\n".join(" ".join(names[row:row + 10]) for row in range(0, 40, 10)) + "\\n")\n'
+
 CASES = {
     # The search: without inversion, with inversion from trial 3 (ten
     # trials) or trial 1 (four), two identical histories that cancel.
@@ -298,8 +323,8 @@ CASES = {
     "plot_without_composite": dict(stdin=answers("1", "xyz", "1"), args=["--plot"], files=H_AND_G),
     # --refine: the examples on any thread count; without inversion; with a
     # maximum shift of 0 (only signs change); a composite already at its
-    # best; nothing to refine; one history; histories shorter than the
-    # largest shift.
+    # best; nothing to refine (the run ends without a composite first); one
+    # history; histories shorter than the largest shift.
     "refine_examples": dict(stdin=answers("0.01", "200", "1"), args=["--refine"],
                             files=examples(*EXAMPLE_NAMES)),
     "refine_examples_threads_1": dict(stdin=answers("0.01", "200", "1"),
@@ -326,6 +351,46 @@ CASES = {
                "q.txt": b"0 2\n0.5 -1\n1 0\n1.5 4.5\n2 -3.5\n2.5 1\n3 0.25\n3.5 -2\n4 1\n",
                "r.txt": b"0 -0.5\n0.5 0\n1 0\n1.5 1\n2 2\n2.5 -4\n3 3\n3.5 0\n4 -1.25\n"
                         b"4.5 2.5\n5 -0.75\n5.5 1\n"}),
+    # Diagnostics on standard error: a comma in a later history; a heading in
+    # the first; a third column; a history at twice the rate (and one within
+    # 1 %, silent); a shift past every history; "0.01s" at the shift prompt;
+    # 0 trials (no composite: status 1, the old file stays); 24 histories on
+    # several threads, reported in list order; 40 names ten to a line.
+    "comma_history": dict(
+        stdin=answers("0.002", "20", "1"),
+        files={"files.in": b"a.txt\nb.txt\nc.txt\n", "a.txt": cyclic(0.001, 0, 12),
+               "b.txt": cyclic(0.001, 2, 12, ","), "c.txt": cyclic(0.001, 7, 9)}),
+    "heading_first_history": dict(
+        stdin=answers("0.01", "10", "1"),
+        files={"files.in": b"a.txt\nb.txt\n",
+               "a.txt": b"Time (s)\tAccel (G)\n" + cyclic(0.001, 0, 10),
+               "b.txt": cyclic(0.001, 4, 8)}),
+    "three_columns_history": dict(
+        stdin=answers("0.002", "12", "2"),
+        files={"files.in": b"a.txt\nb.txt\n", "a.txt": cyclic(0.001, 0, 12),
+               "b.txt": "".join("%.3f %d %g\n" % (k * 0.001, k % 5 - 2, k * 0.5)
+                                for k in range(12)).encode()}),
+    "twice_the_rate": dict(
+        stdin=answers("0.003", "15", "1"),
+        files={"files.in": b"a.txt\nfast.txt\nc.txt\n", "a.txt": cyclic(0.001, 0, 20),
+               "fast.txt": cyclic(0.0005, 5, 40), "c.txt": cyclic(0.001009, 10, 20)}),
+    "shift_past_every_history": dict(
+        stdin=answers("1.0", "6", "2"),
+        files={"files.in": b"a.txt b.txt\n", "a.txt": cyclic(0.01, 0, 10),
+               "b.txt": cyclic(0.01, 4, 8)}),
+    "shift_with_unit": dict(
+        stdin=answers("0.01s", "10", "1"),
+        files={"files.in": b"a.txt\nb.txt\n", "a.txt": cyclic(0.001, 0, 10),
+               "b.txt": cyclic(0.001, 4, 8)}),
+    "zero_trials": dict(
+        stdin=answers("0.01", "0", "1"),
+        files={"files.in": b"a.txt\nb.txt\n", "a.txt": cyclic(0.01, 0, 10),
+               "b.txt": cyclic(0.01, 4, 8),
+               "composite.out": b" 0.00000e+000  1.00000e+000 \n left by an earlier run\n"}),
+    "many_histories_diagnostics": dict(stdin=answers("0.004", "30", "1"),
+                                       files=many_histories_diagnostics()),
+    "files_40_few_lines": dict(stdin=answers("0.01", "10", "1"), maker=FILES_40_FEW_LINES_MAKER,
+                               files={}),
     # A folder in the place of the result file.
     "composite_unwritable": dict(
         stdin=answers("0", "2", "2"),

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """An independent model of a morvill run, for working out expected outputs.
 
-    model.py CASE_DIR     writes CASE_DIR/expected/{stdout,status,composite.out}
+    model.py CASE_DIR     writes CASE_DIR/expected/{stdout,stderr,status,composite.out}
 
 CASE_DIR/args, when present, holds the program's arguments, one per line.
 
@@ -22,8 +22,12 @@ import sys
 import tempfile
 from decimal import Decimal, ROUND_HALF_UP
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import diagnostic_model as diagnostics  # noqa: E402
+
 decimal.getcontext().prec = 2000
 
+PROGRAM = "morvill"
 WHITESPACE = b"\t\n\v\f\r "
 ROWS = 40
 ROW_SAMPLES = 200000
@@ -178,6 +182,16 @@ def read_pair(stream):
     return (2, x, y) if second == "converted" else (1, x, None)
 
 
+def pair_offset(data, index):
+    """Where pair `index` (from 0) of a pair file begins."""
+    stream = Stream(data)
+    for _ in range(index):
+        if read_pair(stream)[0] <= 0:
+            break
+    stream.skip_whitespace()
+    return stream.pos
+
+
 def read_list_name(stream):
     stream.skip_whitespace()
     start = stream.pos
@@ -221,10 +235,14 @@ class Run:
         self.best_placement = None
         self.answers = Stream(answers)
         self.out = []
+        self.errors = []
         self.files = {}
 
     def say(self, text):
         self.out.append(text)
+
+    def warn(self, text):
+        self.errors.append("%s: %s\n" % (PROGRAM, text))
 
     def fail(self):
         raise Exit(1)
@@ -240,6 +258,8 @@ class Run:
         list_data = read_or_none(list_path)
         names = Stream(list_data or b"")
         self.first_times = None
+        self.names = []
+        self.times = []
         self.amps = []
         self.nmax = 0
         while True:
@@ -258,16 +278,27 @@ class Run:
                 self.say("  Failed to open file: %s \n" % name.decode("latin-1"))
                 self.say("\n\n  Press any key to exit. \n")
                 self.fail()
+            text = name.decode("latin-1")
             data_bytes = read_or_none(path)
-            data = Stream(data_bytes or b"")
+            raw = data_bytes or b""
+            data = Stream(raw)
+            wide = diagnostics.first_wide_line(raw)
+            if wide:
+                self.errors.append(diagnostics.more_than_two_columns(PROGRAM, text, wide))
             times, amps = [], []
             while True:
                 result, x, y = read_pair(data)
+                if result == 0:
+                    self.errors.append(diagnostics.reading_stopped(
+                        PROGRAM, text, raw, data.pos, len(times)))
                 if result <= 0:
                     break
                 times.append(x)
                 amps.append(y if result == 2 else 0.0)
                 if len(times) == ROW_SAMPLES:
+                    line = diagnostics.line_of(raw, pair_offset(raw, ROW_SAMPLES - 1))
+                    self.warn("%s:%d: sample %d reaches the limit: a history may hold at most "
+                              "%d samples" % (text, line, ROW_SAMPLES, ROW_SAMPLES - 1))
                     self.say("\n error 2 \n")
                     self.fail()
             if data_bytes is None:
@@ -277,8 +308,13 @@ class Run:
             if self.first_times is None:
                 self.first_times = times
             self.nmax = max(self.nmax, len(times) - 1)
+            self.names.append(text)
+            self.times.append(times)
             self.amps.append(amps)
             if len(self.amps) == ROWS:
+                line = diagnostics.line_of(list_data, names.pos - len(name))
+                self.warn("files.in:%d: %s is history %d; at most %d histories are allowed"
+                          % (line, text, ROWS, ROWS - 1))
                 self.say("\n error 1 \n")
                 self.say("\n maximum file limit exceeded. \n")
                 self.fail()
@@ -298,23 +334,45 @@ class Run:
         if not (dt > 0 and math.isfinite(dt)):
             self.say("\n The time step must be a positive number. \n")
             self.fail()
+        for name, times in list(zip(self.names, self.times))[1:]:
+            if len(times) < 5:
+                continue
+            step = (times[4] - times[0]) * 0.25
+            if abs(step - dt) > 0.01 * dt:
+                self.warn("%s: its first four intervals give a time step of %s, more than 1 %% "
+                          "away from dt=%s; the histories are added sample by sample, as if they "
+                          "shared one rate" % (name, form_g(step, 6), form_g(dt, 6)))
         return dt
 
-    def ask(self):
-        max_shift, trials, inversion = 0.0, 0, 0
-        self.say("\n Enter maximum time shift \n")
-        kind, value = scan_number(self.answers)
-        if kind == "converted":
-            max_shift = value
-        self.say("\n Enter number of trials \n")
-        value = scan_integer(self.answers)
+    def answer(self, prompt, target, scan, shown):
+        typed = self.watch.reach(self.answers)
+        if typed is None:
+            return target
+        value = scan(self.answers)
         if value is not None:
-            trials = value
+            target = value
+        self.errors.append(self.watch.judge(self.answers, prompt, typed, value is not None,
+                                            shown(target)))
+        return target
+
+    def ask(self):
+        self.watch = diagnostics.AnswerWatch(PROGRAM)
+
+        def number(stream):
+            kind, value = scan_number(stream)
+            return value if kind == "converted" else None
+
+        def integer_text(value):
+            return "%d" % value
+
+        self.say("\n Enter maximum time shift \n")
+        max_shift = self.answer("Enter maximum time shift", 0.0, number,
+                                lambda value: form_g(value, 6))
+        self.say("\n Enter number of trials \n")
+        trials = self.answer("Enter number of trials", 0, scan_integer, integer_text)
         self.say("\n Allow inversion? ")
         self.say("\n 1=yes 2=no \n")
-        value = scan_integer(self.answers)
-        if value is not None:
-            inversion = value
+        inversion = self.answer("Allow inversion?", 0, scan_integer, integer_text)
         return max_shift, trials, inversion
 
     def search(self, dt, max_shift, trials, inversion):
@@ -329,6 +387,7 @@ class Run:
         if not math.trunc(32767 * scale / 32767.0) <= 2147483647:
             self.say("\n The maximum time shift is too large: at most 2147483647 samples are allowed. \n")
             self.fail()
+        self.warn_of_long_shifts(scale, trials)
         state = 1
 
         def rand15():
@@ -386,6 +445,18 @@ class Run:
                     self.fail()
                 self.files["composite.out"] = text
                 self.best_placement = (list(signs), list(shifts), rms)
+
+    def warn_of_long_shifts(self, scale, trials):
+        """A history of n samples shifted by n or more adds nothing; the
+        share of the 32768 possible draws that do so for the longest."""
+        largest = math.trunc(32767 * scale / 32767.0)
+        longest = self.nmax + 1
+        if trials < 2 or largest < longest:
+            return
+        past_end = sum(1 for r in range(32768) if math.trunc(r * scale / 32767.0) >= longest)
+        self.warn("the maximum time shift, %d samples, reaches past the longest history of %d "
+                  "samples: %s %% of the draws shift a history past its end, where it adds nothing"
+                  % (largest, longest, form_f(100.0 * past_end / 32768.0, 0)))
 
     def picture(self):
         """With --plot, a search that wrote a composite draws it; a folder in
@@ -471,6 +542,11 @@ class Run:
             dt = self.derive_dt()
             settings = self.ask()
             self.search(dt, *settings)
+            if "composite.out" not in self.files:
+                ran = settings[1] > 0 and self.amps
+                reason = "no trial gave an RMS above 0" if ran else "no trial was run"
+                self.say("\n No composite was written: %s. \n" % reason)
+                self.fail()
             if self.refining:
                 self.refine(dt, settings[2])
             self.picture()
@@ -502,6 +578,10 @@ def work_out(case):
         f.write("".join(run.out).encode("latin-1"))
     with open(os.path.join(expected, "status"), "w") as f:
         f.write("%d\n" % status)
+    errors = "".join(run.errors)
+    if errors:
+        with open(os.path.join(expected, "stderr"), "wb") as f:
+            f.write(errors.encode("latin-1"))
     for name, text in run.files.items():
         with open(os.path.join(expected, name), "w", newline="\n") as f:
             f.write(text)

@@ -1,6 +1,8 @@
 // Test program for the Windows key wait: two waits between markers, then one
 // typed answer. With "--late" it sleeps before the first wait, so a driver
-// can type a key before the wait has begun.
+// can type a key before the wait has begun. With "--fail" it ends at once
+// through the failure exit; with "--fail-after-wait" it first waits for a
+// key of its own, as a failure that says "Press any key to exit." does.
 #include "textio.h"
 
 #include <cstdint>
@@ -28,6 +30,16 @@ DWORD console_input_mode() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--fail") == 0) {
+        std::fputs("probe: failing\n", stdout);
+        textio::fail_exit();
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--fail-after-wait") == 0) {
+        std::fputs("probe: failing, press a key", stdout);
+        textio::wait_for_key();
+        std::fputs("\nprobe: failed\n", stdout);
+        textio::fail_exit(textio::KeyWait::done);
+    }
     const DWORD mode_before = console_input_mode();
     if (argc > 1 && std::strcmp(argv[1], "--late") == 0) {
         std::fputs("sleeping\n", stdout);

@@ -42,10 +42,15 @@ def visible(output):
     return DRAWING.sub(b"", bytes(output))
 
 
+def windows_path(path):
+    """The path as wine's drive Z: (the root of the host) names it."""
+    return "Z:" + path.replace("/", "\\")
+
+
 class WineProbe:
     """console_probe under wine with a pseudo-terminal as its console."""
 
-    def __init__(self, arguments=(), stdin="tty"):
+    def __init__(self, arguments=(), stdin="tty", through_cmd=False):
         self.master, slave = os.openpty()
         self.output = bytearray()
 
@@ -53,8 +58,11 @@ class WineProbe:
             fcntl.ioctl(1, termios.TIOCSCTTY, 0)
 
         child_stdin = slave if stdin == "tty" else stdin
+        # Started by cmd, the probe shares cmd's console, as in a console
+        # window the user opened.
+        command = (["cmd", "/c", windows_path(PROBE)] if through_cmd else [PROBE])
         self.process = subprocess.Popen(
-            EMULATOR + [PROBE, *arguments], stdin=child_stdin, stdout=slave, stderr=slave,
+            EMULATOR + command + list(arguments), stdin=child_stdin, stdout=slave, stderr=slave,
             start_new_session=True, preexec_fn=become_terminal_owner)
         os.close(slave)
 
@@ -114,8 +122,8 @@ class WineProbe:
 
 
 class ProbeTestCase(unittest.TestCase):
-    def start(self, *arguments, stdin="tty"):
-        probe = WineProbe(arguments, stdin)
+    def start(self, *arguments, stdin="tty", through_cmd=False):
+        probe = WineProbe(arguments, stdin, through_cmd)
         self.addCleanup(probe.close)
         self.assertTrue(probe.wait_until_console_ready(), "wine's console did not start")
         return probe
@@ -188,6 +196,40 @@ class ConsoleRestored(ProbeTestCase):
         self.assertEqual(probe.finish(), 0)
 
 
+class OwnConsole(ProbeTestCase):
+    """Started on its own, the probe is the only process of wine's console,
+    as a program started by a double-click is of the console window made for
+    it; started by cmd, it shares cmd's console."""
+
+    PROMPT = b"Pressanykeytoexit."
+
+    def test_failure_waits_for_a_key_in_a_console_of_its_own(self):
+        probe = self.start("--fail")
+        self.expect(probe, b"probe:failing")
+        self.expect(probe, self.PROMPT)
+        time.sleep(QUIET_TIME)
+        self.assertIsNone(probe.process.poll(), "the failure ended without waiting")
+        probe.send(b"k")
+        self.assertEqual(probe.finish(), 1)
+
+    def test_failure_that_waited_already_does_not_wait_again(self):
+        probe = self.start("--fail-after-wait")
+        self.expect(probe, b"probe:failing,pressakey")
+        self.expect_waiting(probe, b"probe:failed")
+        self.press(probe, b"k", b"probe:failed")
+        self.assertEqual(probe.finish(), 1)
+        self.assertFalse(probe.shows(self.PROMPT), visible(probe.output))
+
+    def test_console_shared_with_cmd_is_never_held(self):
+        # Nothing is typed, and the run may end before the console's switch
+        # out of line mode could be seen: no wait for it.
+        probe = WineProbe(["--fail"], through_cmd=True)
+        self.addCleanup(probe.close)
+        self.expect(probe, b"probe:failing")
+        self.assertEqual(probe.finish(), 1)
+        self.assertFalse(probe.shows(self.PROMPT), visible(probe.output))
+
+
 class NoConsole(unittest.TestCase):
     def test_returns_at_once_with_every_handle_redirected(self):
         result = subprocess.run(EMULATOR + [PROBE], input=b"5\n", stdout=subprocess.PIPE,
@@ -196,6 +238,13 @@ class NoConsole(unittest.TestCase):
         self.assertEqual(result.returncode, 0)
         self.assertEqual(result.stdout, b"probe: press a key\r\nafter1\r\nafter2\r\n"
                                         b"console: none\r\nanswer? answer=5\r\n")
+
+    def test_failure_ends_at_once_with_every_handle_redirected(self):
+        result = subprocess.run(EMULATOR + [PROBE, "--fail"], stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                start_new_session=True, timeout=WAIT_LIMIT)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout, b"probe: failing\r\n")
 
 
 def main():

@@ -1,0 +1,112 @@
+"""A model of the diagnostics that both programs write on standard error.
+
+Written from the rules the programs' user guide gives, for the two program
+models (tests/kestov/kestov_model.py, tests/morvill/model.py); it shares no
+code with the programs. Every diagnostic is one line, "PROGRAM: what".
+
+- A place in a file is its line (1 + the LF bytes before it) and its column
+  (1 + the bytes since the last LF), and the text from there: at most 16
+  bytes, ending before a CR or LF, in double quotes, with a quote and a
+  backslash escaped by a backslash and every byte outside 32..126 written
+  as \\xHH; "..." follows the closing quote when the line goes on.
+- A first line of more than two numbers: the first line that is not blank
+  (whitespace only) begins with three or more words that are each a whole
+  number; a CR ends a line as a LF does.
+"""
+import re
+
+QUOTED_BYTES = 16
+WHITESPACE = b"\t\n\v\f\r "
+# The one number grammar of the readers, for a word that must be all number.
+WHOLE_NUMBER = re.compile(rb"[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d*)?")
+
+
+def quote(data):
+    line = re.split(rb"[\r\n]", data, maxsplit=1)[0]
+    text = '"'
+    for byte in line[:QUOTED_BYTES]:
+        if byte in b'"\\':
+            text += "\\" + chr(byte)
+        elif 0x20 <= byte < 0x7F:
+            text += chr(byte)
+        else:
+            text += "\\x%02X" % byte
+    text += '"'
+    if len(line) > QUOTED_BYTES:
+        text += "..."
+    return text
+
+
+def place(data, offset):
+    """(line, column, quoted text) of byte `offset` of `data`."""
+    before = data[:offset]
+    line = before.count(b"\n") + 1
+    column = len(before) - (before.rfind(b"\n") + 1) + 1
+    return line, column, quote(data[offset:])
+
+
+def line_of(data, offset):
+    return data[:offset].count(b"\n") + 1
+
+
+def first_wide_line(data):
+    """The line number of a first non-blank line of three or more numbers, or 0."""
+    start = 0
+    while start < len(data) and data[start] in WHITESPACE:
+        start += 1
+    line = data[:start].count(b"\n") + 1
+    text = re.split(rb"[\r\n]", data[start:], maxsplit=1)[0]
+    numbers = 0
+    for word in text.split():
+        if not WHOLE_NUMBER.fullmatch(word):
+            break
+        numbers += 1
+    return line if numbers >= 3 else 0
+
+
+def reading_stopped(program, name, data, offset, pairs):
+    line, column, quoted = place(data, offset)
+    return ("%s: %s:%d:%d: reading stopped at %s, which is not a number; %d %s read, "
+            "the rest of the file is not used\n"
+            % (program, name, line, column, quoted, pairs, "pair" if pairs == 1 else "pairs"))
+
+
+def more_than_two_columns(program, name, line):
+    return ("%s: %s:%d: more than two numbers on the line; the numbers are taken two at a "
+            "time across the line ends, so a third column mixes into the pairs\n"
+            % (program, name, line))
+
+
+class AnswerWatch:
+    """Follows a program model's standard-input stream (an object with
+    .data and .pos) across its answers: the line of each answer, and the
+    diagnostic of an answer that is not a number or stops early."""
+
+    def __init__(self, program):
+        self.program = program
+        self.line = 1
+
+    def reach(self, stream):
+        """Skips whitespace, counting line ends; what was typed from there
+        to the line end, or None at the end of the input."""
+        data = stream.data
+        while stream.pos < len(data) and data[stream.pos] in WHITESPACE:
+            if data[stream.pos] == 0x0A:
+                self.line += 1
+            stream.pos += 1
+        if stream.pos == len(data):
+            return None
+        return re.split(rb"[\r\n]", data[stream.pos:], maxsplit=1)[0]
+
+    def judge(self, stream, prompt, typed, converted, value_text):
+        """The diagnostic line after the conversion, or ""."""
+        if not converted:
+            return ('%s: standard input:%d: the answer to "%s" is not a number: %s; %s is used\n'
+                    % (self.program, self.line, prompt, quote(typed), value_text))
+        rest = re.split(rb"[\t\n\v\f\r ]", stream.data[stream.pos:], maxsplit=1)[0]
+        if not rest:
+            return ""
+        word = typed.split()[0]
+        return ('%s: standard input:%d: the answer to "%s" stops early: %s gives %s, and %s is '
+                "left for the next answer\n"
+                % (self.program, self.line, prompt, quote(word), value_text, quote(rest)))

@@ -1,0 +1,133 @@
+// Diagnostics on standard error: one line each, "PROGRAM: FILE:LINE: what".
+//
+// The loaders record only byte offsets and counts while they read; lines,
+// columns and quoted text are worked out here, by reading the file again,
+// so a run without a diagnostic pays nothing for them.
+#include "textio.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace textio {
+
+namespace {
+
+constexpr std::size_t quoted_bytes = 16;
+constexpr char hex_digits[] = "0123456789ABCDEF";
+constexpr std::int32_t largest_count = std::numeric_limits<std::int32_t>::max();
+
+bool ends_line(char byte) { return byte == '\n' || byte == '\r'; }
+
+std::int32_t saturated(std::uint64_t count) {
+    return count < static_cast<std::uint64_t>(largest_count) ? static_cast<std::int32_t>(count)
+                                                             : largest_count;
+}
+
+// "NAME:LINE:COLUMN", or the name alone when the place is unknown.
+std::string location(const char* name, const FilePlace& place) {
+    if (place.line == 0) return name;
+    return format("%s:%ld:%ld", name, place.line, place.column);
+}
+
+}  // namespace
+
+void diagnose_args(const char* program, const char* format, const FormatArg* args,
+                   std::size_t arg_count) {
+    std::string line = program;
+    line += ": ";
+    const std::size_t prefix = line.size();
+    const std::size_t length = format_to(nullptr, 0, format, args, arg_count);
+    line.resize(prefix + length + 1);
+    format_to(line.data() + prefix, length + 1, format, args, arg_count);
+    line[prefix + length] = '\n';
+    write_standard_error(line.data(), line.size());
+}
+
+std::string quoted_text(const char* bytes, std::size_t length) {
+    std::size_t line_length = 0;
+    while (line_length < length && !ends_line(bytes[line_length])) ++line_length;
+    const std::size_t shown = std::min(line_length, quoted_bytes);
+
+    std::string text = "\"";
+    for (std::size_t i = 0; i < shown; ++i) {
+        const unsigned char byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == '"' || byte == '\\') {
+            text += '\\';
+            text += static_cast<char>(byte);
+        } else if (byte >= 0x20 && byte < 0x7f) {
+            text += static_cast<char>(byte);
+        } else {
+            text += "\\x";
+            text += hex_digits[byte >> 4];
+            text += hex_digits[byte & 0xf];
+        }
+    }
+    text += '"';
+    if (shown < line_length) text += "...";
+    return text;
+}
+
+FilePlace place_in_file(const char* name, std::uint64_t offset) {
+    FilePlace place;
+    InStream file;
+    if (!file.open_file(name)) return place;
+    std::uint64_t line = 1;
+    std::uint64_t column = 1;
+    for (std::uint64_t left = offset; left > 0;) {
+        if (file.look_ahead(1) == 0) break;
+        const std::size_t chunk =
+            static_cast<std::size_t>(std::min<std::uint64_t>(left, file.buffered()));
+        const char* bytes = file.current();
+        for (std::size_t i = 0; i < chunk; ++i) {
+            if (bytes[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        file.skip(chunk);
+        left -= chunk;
+    }
+    place.line = saturated(line);
+    place.column = saturated(column);
+    // One byte past what is shown tells whether the line goes on.
+    const std::size_t available = file.look_ahead(quoted_bytes + 1);
+    place.quoted = quoted_text(file.current(), available);
+    return place;
+}
+
+std::string line_location(const char* name, std::int32_t line) {
+    if (line == 0) return name;
+    return format("%s:%ld", name, line);
+}
+
+std::uint64_t pair_offset(const char* name, std::int32_t index) {
+    InStream file;
+    if (!file.open_file(name)) return 0;
+    double x = 0.0;
+    double y = 0.0;
+    for (std::int32_t pair = 0; pair < index && read_pair(file, x, y) > 0; ++pair) {
+    }
+    file.skip_whitespace();
+    return file.offset();
+}
+
+void report_reading_stopped(const char* program, const char* name, std::uint64_t offset,
+                            std::int32_t pairs) {
+    const FilePlace place = place_in_file(name, offset);
+    diagnose(program,
+             "%s: reading stopped at %s, which is not a number; %ld %s read, the rest of the file "
+             "is not used",
+             location(name, place).c_str(), place.quoted.c_str(), pairs,
+             pairs == 1 ? "pair" : "pairs");
+}
+
+void report_more_than_two_columns(const char* program, const char* name, std::int32_t line) {
+    diagnose(program,
+             "%s:%ld: more than two numbers on the line; the numbers are taken two at a time "
+             "across the line ends, so a third column mixes into the pairs",
+             name, line);
+}
+
+}  // namespace textio
