@@ -17,7 +17,7 @@ constexpr std::int32_t fused_histories = 8;
 // sanitizer itself is set up.
 #if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && !defined(__clang__) && \
     !defined(__SANITIZE_THREAD__)
-#define MORVILL_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#define MORVILL_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define MORVILL_VECTOR_CLONES
 #endif

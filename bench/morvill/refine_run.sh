@@ -35,7 +35,9 @@ run() {  # folder, answers, label, options...
   local start end
   start=$(now)
   # A session of its own: no terminal, so the closing key wait returns at once.
-  printf '%b' "$answers" | (cd "$folder" && setsid "$program" "${thread_option[@]}" "$@" >console.txt)
+  # A run of 0 trials writes no composite and so ends with status 1: the
+  # loading alone is what it measures.
+  printf '%b' "$answers" | (cd "$folder" && setsid "$program" "${thread_option[@]}" "$@" >console.txt) || true
   end=$(now)
   printf '  %-28s %8s s   RMS %s\n' "$label" "$(elapsed "$start" "$end")" "$(final_rms "$folder/console.txt")"
   [ $# -eq 0 ] || grep '^ Refinement' "$folder/console.txt" | sed 's/^/      /'

@@ -26,7 +26,9 @@ run() {  # answers, label, program arguments...
   local start end
   start=$(now)
   # A session of its own: no terminal, so the closing key wait returns at once.
-  printf '%b' "$answers" | (cd "$scratch" && setsid "$program" "$@" >console.txt)
+  # A run of 0 trials writes no composite and so ends with status 1: the
+  # loading alone is what it measures.
+  printf '%b' "$answers" | (cd "$scratch" && setsid "$program" "$@" >console.txt) || true
   end=$(now)
   local writes
   writes=$(grep -c '^ [0-9][0-9]* ' "$scratch/console.txt" || true)
