@@ -46,15 +46,6 @@ const AddRows add_rows_of[fused_histories + 1] = {
     add_rows<5>, add_rows<6>, add_rows<7>, add_rows<8>,
 };
 
-// Composite samples 0 .. covered-1 read history i inside its own samples;
-// from there on it holds only zeros, and adding +-0 to a sum that started at
-// +0 leaves it bit for bit as it was, so those samples are skipped.
-std::int32_t covered_samples(const HistorySet& histories, std::int32_t i, std::int32_t shift) {
-    std::int32_t in_row = std::min(histories.samples[i], row_samples);
-    if (shift >= in_row) return 0;
-    return std::min(histories.nmax, in_row - shift);
-}
-
 
 // Adds trial g's active histories active[first .. first+count) to its block
 // [k0, k0 + length). Where all of them reach, one fused pass; past the end
@@ -150,6 +141,12 @@ void find_active_histories(GroupTables& group, std::int32_t nfiles, std::int32_t
 }
 
 }  // namespace
+
+std::int32_t covered_samples(const HistorySet& histories, std::int32_t i, std::int32_t shift) {
+    std::int32_t in_row = std::min(histories.samples[i], row_samples);
+    if (shift >= in_row) return 0;
+    return std::min(histories.nmax, in_row - shift);
+}
 
 double trial_composite(const HistorySet& histories, const TrialDraws& draws, double* comp) {
     const std::int32_t length = histories.nmax;

@@ -27,6 +27,12 @@ struct GroupTables {
     double block[group_trials][block_samples];
 };
 
+// Composite samples 0 .. covered-1 read history i, shifted by `shift`,
+// inside its own samples; from there on it adds only zeros, and adding +-0
+// to a sum that started at +0 leaves it bit for bit as it was, so those
+// samples can be skipped.
+std::int32_t covered_samples(const HistorySet& histories, std::int32_t i, std::int32_t shift);
+
 // comp[0 .. nmax) of one trial; returns its sum of squares.
 double trial_composite(const HistorySet& histories, const TrialDraws& draws, double* comp);
 

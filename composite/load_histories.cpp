@@ -1,6 +1,5 @@
 #include "load_histories.h"
 
-#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -66,13 +65,9 @@ RowLoad load_row(textio::InStream& data, std::int32_t row, HistorySet& histories
 // are left unread, since the run ends at the first failure in list order.
 void load_rows(std::int32_t threads, std::int32_t files, HistorySet& histories) {
     auto readers = std::make_unique<textio::InStream[]>(threads);
-    std::atomic<std::int32_t> first_failure{files};
-    textio::for_each_item(threads, files, [&](std::int32_t row, std::int32_t worker) {
-        if (row > first_failure.load()) return;
+    textio::for_each_item_until_failure(threads, files, [&](std::int32_t row, std::int32_t worker) {
         row_loads[row] = load_row(readers[worker], row, histories);
-        if (row_loads[row].failure == RowFailure::none) return;
-        for (std::int32_t seen = first_failure.load(); row < seen;)
-            if (first_failure.compare_exchange_weak(seen, row)) break;
+        return row_loads[row].failure != RowFailure::none;
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "composite_sums.h"
 #include "textio.h"
 
 namespace morvill {
@@ -10,7 +11,7 @@ namespace {
 
 // Samples per part: the histories' windows for a block are read once
 // while the block stays in cache.
-constexpr std::int32_t block_samples = 4096;
+constexpr std::int32_t part_samples = 4096;
 
 // comp[k] = comp[k] + sign * row[k] for k in [from, to).
 void add_row(double* comp, const double* row, double sign, std::int32_t from, std::int32_t to) {
@@ -31,12 +32,8 @@ PlacementSums::PlacementSums(const HistorySet& histories, std::int32_t threads)
       others_(histories.nmax),
       candidate_(histories.nmax) {}
 
-// Composite samples 0 .. covered-1 read history j inside its own samples;
-// past them it adds only zeros.
 std::int32_t PlacementSums::covered(std::int32_t j, std::int32_t shift) const {
-    std::int32_t in_row = std::min(histories_.samples[j], row_samples);
-    if (shift >= in_row) return 0;
-    return std::min(histories_.nmax, in_row - shift);
+    return covered_samples(histories_, j, shift);
 }
 
 // History j at its place in draws_, added to comp over [from, to).
@@ -48,10 +45,10 @@ void PlacementSums::add_placed(double* comp, std::int32_t j, std::int32_t from,
 
 template <class Job>
 void PlacementSums::for_each_block(std::int32_t count, const Job& job) const {
-    const std::int32_t blocks = (count + block_samples - 1) / block_samples;
+    const std::int32_t blocks = (count + part_samples - 1) / part_samples;
     textio::for_each_item(threads_, blocks, [&](std::int32_t block, std::int32_t) {
-        std::int32_t from = block * block_samples;
-        job(from, std::min(count, from + block_samples));
+        std::int32_t from = block * part_samples;
+        job(from, std::min(count, from + part_samples));
     });
 }
 

@@ -47,8 +47,7 @@ void check_shift_range(textio::OutStream& console, double max_shift, double scal
         textio::print(console, "\n The maximum time shift must not be negative. \n");
         textio::fail_exit();
     }
-    double widest = std::trunc(rand15_max * scale / 32767.0);
-    if (!(widest <= largest_shift)) {
+    if (!(drawn_shift(rand15_max, scale) <= largest_shift)) {
         textio::print(console,
                       "\n The maximum time shift is too large: at most %ld samples are allowed. \n",
                       largest_shift);
@@ -69,7 +68,7 @@ void warn_of_long_shifts(const HistorySet& histories, double scale, std::int32_t
     if (trials < trials_with_shifts || largest_draw_shift < longest) return;
     std::int32_t past_end = 0;
     for (std::int32_t r = 0; r <= rand15_max; ++r)
-        if (std::trunc(r * scale / 32767.0) >= longest) ++past_end;
+        if (drawn_shift(r, scale) >= longest) ++past_end;
     const double share = percent * past_end / (rand15_max + 1.0);
     textio::diagnose(program_name,
                      "the maximum time shift, %ld samples, reaches past the longest history of %ld "
@@ -256,7 +255,7 @@ SearchOutcome search_composite(textio::OutStream& console, const HistorySet& his
     // Without histories every RMS is 0 / 0 and nothing is ever drawn.
     if (histories.nfiles == 0 || histories.nmax == 0) return outcome;
     check_shift_range(console, max_shift, scale);
-    outcome.largest_draw_shift = static_cast<std::int32_t>(std::trunc(rand15_max * scale / 32767.0));
+    outcome.largest_draw_shift = static_cast<std::int32_t>(drawn_shift(rand15_max, scale));
     warn_of_long_shifts(histories, scale, outcome.largest_draw_shift, trials);
     if (trials <= 0) return outcome;
     outcome.trials_run = trials;

@@ -26,6 +26,8 @@ DrawRule make_draw_rule(std::int32_t nfiles, double scale, std::int32_t trials,
     return rule;
 }
 
+double drawn_shift(std::int32_t r, double scale) { return std::trunc(r * scale / draw_range); }
+
 void draw_trial(std::uint32_t& rand_state, std::int32_t t, const DrawRule& rule,
                 TrialDraws& draws) {
     bool draws_sign = rule.inversion_allowed && t > rule.inversion_threshold;
@@ -35,8 +37,7 @@ void draw_trial(std::uint32_t& rand_state, std::int32_t t, const DrawRule& rule,
             double u = rand15(rand_state) / draw_range;
             if (u < 0.5) draws.sign[i] = -1.0;
         }
-        double r = rand15(rand_state);
-        draws.shift[i] = static_cast<std::int32_t>(std::trunc(r * rule.scale / draw_range));
+        draws.shift[i] = static_cast<std::int32_t>(drawn_shift(rand15(rand_state), rule.scale));
         if (t == 0) draws.shift[i] = 0;
     }
 }

@@ -25,6 +25,10 @@ bool allows_inversion(std::int32_t inversion);
 DrawRule make_draw_rule(std::int32_t nfiles, double scale, std::int32_t trials,
                         std::int32_t inversion);
 
+// The shift, in samples, that a generator value r (0 .. 32767) gives at this
+// scale, before it is taken as a 32-bit count.
+double drawn_shift(std::int32_t r, double scale);
+
 // Draws trial t from the generator: per history, the sign (past the
 // threshold, when allowed) and then the shift; trial 0 draws its shifts but
 // places every history at 0. The scale must be at least 0 and small enough

@@ -157,7 +157,7 @@ void add_legend_line(plot::SvgDocument& svg, double row_y, const plot::LineStyle
                  legend_text_size, label, "legend", max_characters);
 }
 
-void draw_legend(plot::SvgDocument& svg, textio::InStream& list, const SpectrumSet& set,
+void draw_legend(plot::SvgDocument& svg, const textio::FileName* names, const SpectrumSet& set,
                  bool lognormal) {
     double row_y = legend_top;
     add_legend_line(svg, row_y, level_style, "P95/50 level");
@@ -175,12 +175,9 @@ void draw_legend(plot::SvgDocument& svg, textio::InStream& list, const SpectrumS
                      "start", legend_text_size, "smallest to largest", "legend");
         return;
     }
-    list.rewind();
-    textio::FileName name;
     for (std::int32_t s = 0; s < set.nfiles; ++s) {
-        if (textio::read_list_name(list, name) != textio::ListName::name) name[0] = '\0';
         const plot::LineStyle style = {"", spectrum_colours[s], 2.0 * spectrum_width, nullptr};
-        add_legend_line(svg, row_y, style, name, legend_name_characters);
+        add_legend_line(svg, row_y, style, names[s], legend_name_characters);
         row_y += legend_row;
     }
 }
@@ -201,8 +198,8 @@ void draw_note(plot::SvgDocument& svg, const SpectrumSet& set, const Extent& ext
 
 }  // namespace
 
-void write_level_plot(textio::OutStream& console, textio::InStream& list, const SpectrumSet& set,
-                      std::int32_t distribution, const P95Levels& levels) {
+void write_level_plot(textio::OutStream& console, const textio::FileName* names,
+                      const SpectrumSet& set, std::int32_t distribution, const P95Levels& levels) {
     const bool lognormal = distribution == lognormal_distribution;
     const Extent extent = measure(set, lognormal, levels);
     const plot::Axis x = plot::make_log_axis(extent.x, plot_area.left, plot_area.right);
@@ -228,7 +225,7 @@ void write_level_plot(textio::OutStream& console, textio::InStream& list, const 
         return plot::Point{set.freq[0][p], levels.level[p]};
     });
     svg.add("</g>\n");
-    draw_legend(svg, list, set, lognormal);
+    draw_legend(svg, names, set, lognormal);
     draw_note(svg, set, extent);
 
     plot::write_svg_file(console, plot_file_name, svg.finish());

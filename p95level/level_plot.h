@@ -12,9 +12,9 @@ namespace kestov {
 // Draws the level, the mean level and every spectrum's points in the common
 // band (each as a line and named, or, for many spectra, as the band between
 // their smallest and largest values), and writes the picture in one step.
-// The list is read once more for the names. Ends the run with a message
-// when the file cannot be written.
-void write_level_plot(textio::OutStream& console, textio::InStream& list, const SpectrumSet& set,
-                      std::int32_t distribution, const P95Levels& levels);
+// `names` are the spectra's names in list order. Ends the run with a
+// message when the file cannot be written.
+void write_level_plot(textio::OutStream& console, const textio::FileName* names,
+                      const SpectrumSet& set, std::int32_t distribution, const P95Levels& levels);
 
 }  // namespace kestov

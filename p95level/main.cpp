@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     check_frequency_sync(console, spectra, spectrum_names());
     const P95Levels levels = compute_p95_50(console, spectra, distribution, result);
     if (!result.close()) fail_to_write(console, result_file_name);
-    if (options.plot) write_level_plot(console, list, spectra, distribution, levels);
+    if (options.plot) write_level_plot(console, spectrum_names(), spectra, distribution, levels);
 
     write_closing(console);
     textio::wait_for_key();

@@ -1,6 +1,5 @@
 #include "srs_loading.h"
 
-#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -176,14 +175,8 @@ RowLoad load_row(textio::InStream& data, std::int32_t s, const Band& band, bool 
 template <class Load>
 std::int32_t load_in_parallel(std::int32_t threads, std::int32_t files, Load load) {
     provide_readers(threads);
-    std::atomic<std::int32_t> first_failure{files};
-    textio::for_each_item(threads, files, [&](std::int32_t s, std::int32_t worker) {
-        if (s > first_failure.load()) return;
-        if (!load(s, readers[worker])) return;
-        for (std::int32_t seen = first_failure.load(); s < seen;)
-            if (first_failure.compare_exchange_weak(seen, s)) break;
-    });
-    return first_failure.load();
+    return textio::for_each_item_until_failure(
+        threads, files, [&](std::int32_t s, std::int32_t worker) { return load(s, readers[worker]); });
 }
 
 [[noreturn]] void fail_to_open(textio::OutStream& console, const char* file_name) {

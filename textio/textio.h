@@ -422,6 +422,21 @@ void for_each_item(std::int32_t threads, std::int32_t items, Work&& work) {
     for (std::thread& thread : started) thread.join();
 }
 
+// for_each_item for work that can fail: work(item, worker) returns true when
+// the item failed, and items after a known failure are not started, since
+// the first failure in order ends the run. Returns that item, or `items`.
+template <class Work>
+std::int32_t for_each_item_until_failure(std::int32_t threads, std::int32_t items, Work&& work) {
+    std::atomic<std::int32_t> first_failure{items};
+    for_each_item(threads, items, [&](std::int32_t item, std::int32_t worker) {
+        if (item > first_failure.load()) return;
+        if (!work(item, worker)) return;
+        for (std::int32_t seen = first_failure.load(); item < seen;)
+            if (first_failure.compare_exchange_weak(seen, item)) break;
+    });
+    return first_failure.load();
+}
+
 // ---------------------------------------------------------------------------
 // Read errors
 //
