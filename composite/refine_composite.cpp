@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "composite_file.h"
-#include "search_progress.h"
 #include "composite_sums.h"
 #include "placement_sums.h"
+#include "search_progress.h"
 #include "shift_correlation.h"
 
 namespace morvill {
