@@ -10,7 +10,6 @@ ticks, the composite's extreme points must be the largest and the smallest
 amplitude of "composite.out", and the RMS panel must hold one dot and one
 step per improvement line of the console, ending at the last trial.
 """
-import argparse
 import math
 import os
 import re
@@ -151,27 +150,5 @@ def run_case(program, root, name, emulator):
         run.close()
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--root", required=True)
-    parser.add_argument("--emulator", default="")
-    # Windows line ends: the checks read the text files with either.
-    parser.add_argument("--crlf", action="store_true")
-    parser.add_argument("case", choices=sorted(CASES))
-    args = parser.parse_args()
-    missing = pc.tools_missing()
-    if missing:
-        print("skipped:", missing)
-        return pc.SKIP
-    try:
-        run_case(args.program, args.root, args.case, args.emulator)
-    except pc.Failure as failure:
-        print(f"case {args.case} FAILED: {failure}")
-        return 1
-    print(f"case {args.case} passed")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(pc.main(CASES, run_case))

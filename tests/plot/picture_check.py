@@ -5,6 +5,7 @@ labels, and renders the file with rsvg-convert to read its pixels.
 Nothing here knows how the programs place a point: positions are mapped back
 through the labelled ticks that a reader of the picture would use.
 """
+import argparse
 import math
 import os
 import shlex
@@ -221,3 +222,27 @@ def check_not_blank(image):
 def check_colour_present(image, colour, at_least, what):
     found = colour_pixels(image, colour)
     check(found >= at_least, f"{what}: {found} pixels of {colour}, expected at least {at_least}")
+
+
+def main(cases, run_case):
+    """The command line of a picture test: one case of `cases`, run by
+    run_case(program, root, name, emulator); skipped without the tools."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--emulator", default="")
+    # Windows line ends: the checks read the text files with either.
+    parser.add_argument("--crlf", action="store_true")
+    parser.add_argument("case", choices=sorted(cases))
+    args = parser.parse_args()
+    missing = tools_missing()
+    if missing:
+        print("skipped:", missing)
+        return SKIP
+    try:
+        run_case(args.program, args.root, args.case, args.emulator)
+    except Failure as failure:
+        print(f"case {args.case} FAILED: {failure}")
+        return 1
+    print(f"case {args.case} passed")
+    return 0
