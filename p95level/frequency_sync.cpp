@@ -100,6 +100,27 @@ SyncFailure first_sync_failure(const SpectrumSet& set) {
     return {false, 0, 0, 0};
 }
 
+void require_first_spectrum_in_band(textio::OutStream& console, const SpectrumSet& set,
+                                    const textio::FileName* names) {
+    if (set.count[0] > 0) return;
+    if (set.fmin > set.fmax)
+        textio::diagnose(program_name,
+                         "the spectra share no band: the highest first frequency, %g Hz, is above "
+                         "the lowest last frequency, %g Hz, so %s has no point in it",
+                         set.fmin, set.fmax, names[0]);
+    else
+        textio::diagnose(program_name,
+                         "%s has no point in the common band, %g Hz to %g Hz, so it gives no "
+                         "frequency step for the tolerance of the synchronization check",
+                         names[0], set.fmin, set.fmax);
+    textio::print(console, "\n Error: the first SRS file, %s, has no point in the common band. \n",
+                  names[0]);
+    textio::print(console, "\n\n   Please open %s to check file status. \n", report_file_name);
+    textio::print(console, "\n\n Press any key to exit.");
+    textio::wait_for_key();
+    textio::fail_exit(textio::KeyWait::done);
+}
+
 void check_frequency_sync(textio::OutStream& console, const SpectrumSet& set,
                           const textio::FileName* names) {
     const SyncFailure failure = first_sync_failure(set);

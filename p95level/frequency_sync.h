@@ -25,6 +25,15 @@ SyncFailure first_sync_failure_nested(const SpectrumSet& set);
 // Same result in a few contiguous passes over the table.
 SyncFailure first_sync_failure(const SpectrumSet& set);
 
+// The tolerance is a share of the first spectrum's spacing, which a
+// spectrum without a point in the common band does not have (0 / 0): the
+// check would pass everything and the result read frequency 0 on every
+// line. Returns when the first spectrum has a point in the band; otherwise
+// says why on standard error and the console, waits for a key and ends the
+// run. Called after the report, so file_check.txt shows every count.
+void require_first_spectrum_in_band(textio::OutStream& console, const SpectrumSet& set,
+                                    const textio::FileName* names);
+
 // Returns when every comparison passes; otherwise says on standard error
 // which files and frequencies are out of step, prints the failure, waits
 // for a key and ends the run. `names` are the spectra's, in list order.

@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
 
     list.rewind();
     write_file_status(console, list, report, spectra);
+    require_first_spectrum_in_band(console, spectra, spectrum_names());
     check_frequency_sync(console, spectra, spectrum_names());
     const P95Levels levels = compute_p95_50(console, spectra, distribution, result);
     if (!result.close()) fail_to_write(console, result_file_name);

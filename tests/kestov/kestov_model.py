@@ -504,6 +504,23 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
         say("   %s      %8.3lf       %ld  \n", name, df[s], count[s])
     write_output("file_check.txt", "".join(report))
 
+    # A first spectrum without a point in the band has no spacing, so the
+    # tolerance would be 0 / 0 and pass every comparison: the run ends here.
+    if count[0] == 0:
+        first = Stream(list_data).name().decode("latin-1")
+        if fmin > fmax:
+            warn("%s: the spectra share no band: the highest first frequency, %s Hz, is above the "
+                 "lowest last frequency, %s Hz, so %s has no point in it\n"
+                 % (PROGRAM, format_g(fmin, 6), format_g(fmax, 6), first))
+        else:
+            warn("%s: %s has no point in the common band, %s Hz to %s Hz, so it gives no frequency "
+                 "step for the tolerance of the synchronization check\n"
+                 % (PROGRAM, first, format_g(fmin, 6), format_g(fmax, 6)))
+        say(messages["first_without_band"], first)
+        say("\n\n   Please open %s to check file status. \n", "file_check.txt")
+        say("\n\n Press any key to exit.")
+        raise Exit(1)
+
     # Synchronization check, in its nested order.
     for p in range(max_points):
         for i in range(nfiles - 1):

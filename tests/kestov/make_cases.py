@@ -30,6 +30,7 @@ MESSAGES = {
     "list_read_failed": " Failed to read file: %s \n",
     "read_failed": "  Failed to read file: %s \n",
     "write_failed": "\n Failed to write file: %s \n",
+    "first_without_band": "\n Error: the first SRS file, %s, has no point in the common band. \n",
 }
 
 
@@ -147,10 +148,10 @@ CASES = {
             "b.srs": b"20\n",
             "c.srs": lines((20, 7), (30, 1)),
         }),
-    # The first spectrum keeps no point: NaN spacing, NaN tolerance, every
-    # comparison passes, the frequency column reads 0. 10, 20, 30, 40 Hz:
-    # count 4, df 7.5.
-    "nan_tolerance": dict(
+    # The first spectrum keeps no point: its spacing would be 0 / 0 and the
+    # tolerance NaN, which passes every comparison, so the run ends after
+    # the report (10, 20, 30, 40 Hz: count 4, df 7.5).
+    "first_without_band": dict(
         stdin=b"1\n",
         files={
             "files.in": b"wide.srs\nb.srs\nc.srs\n",
@@ -158,8 +159,8 @@ CASES = {
             "b.srs": lines((10, 2), (20, 3), (30, 4), (40, 5)),
             "c.srs": lines((10, 3), (20, 3.5), (30, 6), (40, 4.5)),
         }),
-    # No common band (fmin 40 > fmax 30): every count 0, both console lines
-    # of the statistics, an empty result.
+    # No common band (fmin 40 > fmax 30): every count 0; the first spectrum
+    # has no point, the same end.
     "no_common_band": dict(
         stdin=b"1\n",
         files={
@@ -176,6 +177,16 @@ CASES = {
             "empty.srs": b"",
             "a.srs": lines((10, 1), (20, 2)),
             "b.srs": lines((10, 3), (20, 4)),
+        }),
+    # The same data in another order: the first spectrum does have points,
+    # the missing ones of the second fail the check at k=0.
+    "second_without_band": dict(
+        stdin=b"1\n",
+        files={
+            "files.in": b"b.srs\nwide.srs\nc.srs\n",
+            "wide.srs": lines((5, 1), (100, 1)),
+            "b.srs": lines((10, 2), (20, 3), (30, 4), (40, 5)),
+            "c.srs": lines((10, 3), (20, 3.5), (30, 6), (40, 4.5)),
         }),
     # tol 2: index 1 differs by exactly 2 (passes); index 2 fails first at
     # (0, 2) although its extremes are spectra 2 and 3; index 3 would fail
