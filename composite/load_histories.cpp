@@ -78,6 +78,19 @@ void report_row(const char* name, const RowLoad& load) {
         textio::report_reading_stopped(program_name, name, load.stop_offset, load.samples);
 }
 
+// An amplitude of 1e400 reads as infinity: every composite sample that
+// takes it is infinite, or not a number beside one of the other sign.
+void report_not_finite_amplitude(const char* name, const double* amp, std::int32_t samples) {
+    std::int32_t n = 0;
+    while (n < samples && std::isfinite(amp[n])) ++n;
+    if (n == samples) return;
+    const textio::FilePlace place = textio::place_in_file(name, textio::pair_offset(name, n));
+    textio::diagnose(program_name,
+                     "%s: amplitude %g is not a finite number, and neither is a composite that "
+                     "takes it",
+                     textio::line_location(name, place.line).c_str(), amp[n]);
+}
+
 [[noreturn]] void fail_too_many_samples(textio::OutStream& console, const char* name) {
     const textio::FilePlace place =
         textio::place_in_file(name, textio::pair_offset(name, row_samples - 1));
@@ -133,6 +146,7 @@ void load_histories(textio::OutStream& console, HistorySet& histories,
         if (load.failure == RowFailure::too_many_samples)
             fail_too_many_samples(console, names[row]);
         if (load.failure == RowFailure::read_error) textio::fail_to_read_file(console, names[row]);
+        report_not_finite_amplitude(names[row], histories.amp[row], load.samples);
         histories.samples[row] = load.samples;
         if (load.samples - 1 > histories.nmax) histories.nmax = load.samples - 1;
         ++histories.nfiles;

@@ -104,8 +104,14 @@ double derive_dt(textio::OutStream& console) {
 // still be there, from another run.
 [[noreturn]] void fail_without_composite(textio::OutStream& console,
                                          const morvill::SearchOutcome& outcome) {
-    textio::print(console, "\n No composite was written: %s. \n",
-                  outcome.trials_run > 0 ? "no trial gave an RMS above 0" : "no trial was run");
+    const char* reason = "no trial was run";
+    if (outcome.trials_run > 0)
+        reason = outcome.trials_not_a_number == outcome.trials_run
+                     ? "every trial gave an RMS that is not a number"
+                 : outcome.trials_not_a_number > 0
+                     ? "no trial gave an RMS above 0, and some gave one that is not a number"
+                     : "no trial gave an RMS above 0";
+    textio::print(console, "\n No composite was written: %s. \n", reason);
     textio::fail_exit();
 }
 

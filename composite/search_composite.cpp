@@ -111,6 +111,7 @@ bool take_group(SearchState& state, const GroupSlot& slot) {
     const double length = state.histories.nmax;
     for (std::int32_t g = 0; g < slot.count; ++g) {
         double rms = std::sqrt(slot.sumsq[g] / length);
+        if (std::isnan(rms)) ++state.outcome.trials_not_a_number;
         if (!(rms > state.best_rms)) continue;
         state.best_rms = rms;
         state.progress.clear();

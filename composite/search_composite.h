@@ -18,6 +18,7 @@ struct Improvement {
 // What a search found, for the stages that follow it.
 struct SearchOutcome {
     std::int32_t trials_run = 0;
+    std::int32_t trials_not_a_number = 0;   // RMS nan: infinite amplitudes of both signs
     std::vector<Improvement> improvements;  // in trial order; empty: nothing written
     TrialDraws best_draws{};                // the last improvement's placement
     const double* best_composite = nullptr; // [0 .. nmax), as written to the file

@@ -9,6 +9,7 @@
 #include "file_status.h"
 #include "frequency_sync.h"
 #include "level_plot.h"
+#include "not_finite_levels.h"
 #include "p95_statistics.h"
 #include "srs_loading.h"
 #include "srs_set.h"
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
     check_frequency_sync(console, spectra, spectrum_names());
     const P95Levels levels = compute_p95_50(console, spectra, distribution, result);
     if (!result.close()) fail_to_write(console, result_file_name);
+    report_not_finite_levels(spectra, spectrum_names(), not_finite_amplitudes(), levels);
     if (options.plot) write_level_plot(console, spectrum_names(), spectra, distribution, levels);
 
     write_closing(console);

@@ -105,10 +105,12 @@ struct RowLoad {
     bool needs_carried_a;
     bool assigns_a;
     double last_a;  // the target a as the file leaves it
+    NotFiniteAmplitude not_finite;
     std::int32_t count;
     double span;  // last kept frequency minus the first
 };
 RowLoad row_loads[max_spectra];
+NotFiniteAmplitude not_finite[max_spectra];
 
 struct Band {
     double fmin;
@@ -143,6 +145,7 @@ RowLoad load_row(textio::InStream& data, std::int32_t s, const Band& band, bool 
             break;
         }
         a_known = true;
+        const double read_a = a;
         // The logarithm replaces the target itself: a later read that leaves
         // a unassigned transforms it again.
         if (band.lognormal) {
@@ -154,6 +157,8 @@ RowLoad load_row(textio::InStream& data, std::int32_t s, const Band& band, bool 
             a = std::log10(a);
         }
         if (band.fmin <= f && f <= band.fmax) {
+            if (!std::isfinite(a) && !load.not_finite.found)
+                load.not_finite = {true, pairs, load.count, read_a};
             freq[load.count] = f;
             amp[load.count] = a;
             ++load.count;
@@ -287,6 +292,7 @@ void load_spectra(textio::OutStream& console, std::int32_t distribution) {
                                            load.stop.pairs);
         if (load.assigns_a) a = load.last_a;
 
+        not_finite[s] = load.not_finite;
         const std::int32_t n = load.count;
         spectra.count[s] = n;
         // No kept point leaves the span at 0, and 0 / 0 is NaN on purpose.
@@ -298,5 +304,7 @@ void load_spectra(textio::OutStream& console, std::int32_t distribution) {
 }
 
 const textio::FileName* spectrum_names() { return names; }
+
+const NotFiniteAmplitude* not_finite_amplitudes() { return not_finite; }
 
 }  // namespace kestov

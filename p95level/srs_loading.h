@@ -21,6 +21,18 @@ void find_common_band(textio::OutStream& console, textio::InStream& list,
 // lognormal model).
 void load_spectra(textio::OutStream& console, std::int32_t distribution);
 
+// A spectrum's first kept point whose amplitude is not a finite number
+// (1e400 reads as infinity), which makes the statistics at its index
+// not finite either.
+struct NotFiniteAmplitude {
+    bool found;
+    std::int32_t pair;   // in the file, from 0, as read_pair counts them
+    std::int32_t point;  // kept index
+    double amplitude;    // as read, before any logarithm
+};
+// Per spectrum, in list order, after load_spectra.
+const NotFiniteAmplitude* not_finite_amplitudes();
+
 // The names of the loaded spectra, in list order.
 const textio::FileName* spectrum_names();
 

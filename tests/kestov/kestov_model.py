@@ -431,7 +431,7 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
     say("\n\n  fmin= %10.1lf Hz \n  fmax= %10.1lf Hz  \n\n", fmin, fmax)
 
     # Second pass.
-    freq, amp, count, df = [], [], [], []
+    freq, amp, count, df, not_finite = [], [], [], [], []
     names = Stream(list_data)
     position = 0
     while True:
@@ -446,6 +446,7 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
             fail_read(name)
         s = Stream(data)
         fr, am = [], []
+        first_not_finite = None
         span = 0.0
         pairs = 0
         result = 2
@@ -453,6 +454,7 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
             result, f, a = s.pair(f, a)
             if result <= 0:
                 break
+            read_a = a
             if lognormal:
                 if a > 0:
                     a = math.log10(a)
@@ -469,6 +471,8 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
                              "needs\n" % (PROGRAM, text, line, format_g(a, 6)))
                     say("\n Error: all values must be > 0 \n")
                     raise Exit(1)
+            if fmin <= f <= fmax and not math.isfinite(a) and first_not_finite is None:
+                first_not_finite = (pairs, len(fr), read_a)
             pairs += 1
             if fmin <= f <= fmax:
                 fr.append(f)
@@ -481,6 +485,8 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
         amp.append(am)
         count.append(n)
         df.append(span / n if n else math.nan)
+        not_finite.append(None if first_not_finite is None else
+                          (name.decode("latin-1"), data) + first_not_finite)
     nfiles = len(freq)
     max_points = max(count, default=0)
     tol = 0.2 * df[0] if nfiles else 0.0
@@ -556,13 +562,39 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
             d = at(amp, s, p) - mean[p]
             sumsq[p] = sumsq[p] + d * d
     lines = []
+    levels = []
     for p in range(max_points):
         sd = math.sqrt(sumsq[p] / (nfiles - 1))
         level = mean[p] + ktol * sd
         if lognormal:
-            level = 10.0 ** level
+            try:
+                level = 10.0 ** level
+            except OverflowError:
+                level = math.inf
+        levels.append(level)
         lines.append(printf(" %12.4g %12.4g \n", at(freq, 0, p), level))
     write_output("KESTOV.txt", "".join(lines))
+
+    # Levels that are not finite: first each spectrum's first amplitude that
+    # is not, then those levels whose amplitudes all are (an overflow).
+    explained = set()
+    for s in range(nfiles):
+        if not_finite[s] is None:
+            continue
+        name, data, pair, point, value = not_finite[s]
+        line = diagnostics.line_of(data, pair_offset(data, pair))
+        warn("%s: %s:%d: amplitude %s is not a finite number; the P95/50 level at %s Hz is %s\n"
+             % (PROGRAM, name, line, format_g(value, 6), format_g(at(freq, 0, point), 6),
+                format_g(levels[point], 6)))
+        explained.update(p for p in range(point, count[s]) if not math.isfinite(amp[s][p]))
+    overflowed = [p for p in range(max_points)
+                  if not math.isfinite(levels[p]) and p not in explained]
+    if overflowed:
+        p = overflowed[0]
+        warn("%s: the P95/50 level at %s Hz is %s: the amplitudes there are finite, but their "
+             "sums or the level pass the largest double (%d %s)\n"
+             % (PROGRAM, format_g(at(freq, 0, p), 6), format_g(levels[p], 6), len(overflowed),
+                "such level" if len(overflowed) == 1 else "such levels"))
 
     # With --plot the picture follows the statistics; a folder in its place
     # cannot be replaced by a file. (A written picture is checked elsewhere.)

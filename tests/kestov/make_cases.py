@@ -188,6 +188,25 @@ CASES = {
             "b.srs": lines((10, 2), (20, 3), (30, 4), (40, 5)),
             "c.srs": lines((10, 3), (20, 3.5), (30, 6), (40, 4.5)),
         }),
+    # 1e400 and -1e400 read as infinities: the levels at their indices are
+    # nan, each named with its file and line; the level at 10 Hz stays.
+    "infinite_amplitudes": dict(
+        stdin=b"1\n",
+        files={
+            "files.in": b"a.srs\nb.srs\nc.srs\n",
+            "a.srs": lines((10, 1), (20, 2), (30, 3)),
+            "b.srs": b"10 1.5\n20 1e400\n30 2\n",
+            "c.srs": b"5 1\n10 2\n20 1\n30 -1e400\n",
+        }),
+    # Lognormal, amplitudes 1e300 and 1e-300: every amplitude is finite, but
+    # 10 to the level (about 10^992) passes the largest double.
+    "lognormal_level_overflow": dict(
+        stdin=b"2\n",
+        files={
+            "files.in": b"big.srs\nsmall.srs\n",
+            "big.srs": lines((10, 1), (20, "1e300")),
+            "small.srs": lines((10, 1), (20, "1e-300")),
+        }),
     # tol 2: index 1 differs by exactly 2 (passes); index 2 fails first at
     # (0, 2) although its extremes are spectra 2 and 3; index 3 would fail
     # at (0, 1) but comes later.
