@@ -40,6 +40,28 @@ std::int32_t non_finite_samples(const double* comp, std::int32_t length) {
     return count;
 }
 
+// The improvements before the first whose RMS is not finite.
+std::size_t drawn_improvements(const std::vector<Improvement>& improvements) {
+    std::size_t drawn = 0;
+    while (drawn < improvements.size() && std::isfinite(improvements[drawn].rms)) ++drawn;
+    return drawn;
+}
+
+// What the picture leaves out, in one sentence under the axes; empty when
+// everything is drawn.
+std::string left_out_note(std::int32_t samples, std::size_t improvements) {
+    std::string note;
+    if (samples > 0)
+        note = textio::format("%ld composite %s", samples, samples == 1 ? "sample" : "samples");
+    if (improvements > 0) {
+        if (!note.empty()) note += " and ";
+        note += textio::format("%ld best %s", static_cast<std::int32_t>(improvements),
+                               improvements == 1 ? "RMS" : "RMS values");
+    }
+    if (note.empty()) return note;
+    return note + (samples + improvements == 1 ? " is" : " are") + " not finite and not drawn.";
+}
+
 // Every sample is placed; the lines are thinned to the pixel columns later,
 // through the minimum and maximum of each, so no peak is lost.
 void draw_composite(plot::SvgDocument& svg, const double* comp, std::int32_t length, double dt) {
@@ -92,20 +114,29 @@ void draw_best_rms(plot::SvgDocument& svg, const std::vector<Improvement>& impro
     svg.add_axes(rms_area, x, y);
     svg.add_axis_captions(rms_area, "Trial", "Best RMS", y_caption_x);
 
+    // Only the last improvement can be infinite (nothing is above it); the
+    // steps then end where it begins, and the note says so.
+    const std::size_t drawn = drawn_improvements(improvements);
     Run steps;
-    for (std::size_t i = 0; i < improvements.size(); ++i) {
+    for (std::size_t i = 0; i < drawn; ++i) {
         double px = x.to_pixel(improvements[i].trial);
         if (i > 0) steps.push_back({px, y.to_pixel(improvements[i - 1].rms)});
         steps.push_back({px, y.to_pixel(improvements[i].rms)});
     }
-    const Improvement& best = improvements.back();
-    if (trials_run - 1 > best.trial)
-        steps.push_back({x.to_pixel(trials_run - 1), y.to_pixel(best.rms)});
+    if (drawn == improvements.size()) {
+        const Improvement& best = improvements.back();
+        if (trials_run - 1 > best.trial)
+            steps.push_back({x.to_pixel(trials_run - 1), y.to_pixel(best.rms)});
+    } else if (drawn > 0) {
+        const Improvement& last_finite = improvements[drawn - 1];
+        steps.push_back({x.to_pixel(improvements[drawn].trial), y.to_pixel(last_finite.rms)});
+    }
     svg.add_line(steps, rms_style);
 
     double last_column = -1.0;
     double last_row = -1.0;
-    for (const Improvement& improvement : improvements) {
+    for (std::size_t i = 0; i < drawn; ++i) {
+        const Improvement& improvement = improvements[i];
         double px = x.to_pixel(improvement.trial);
         double py = y.to_pixel(improvement.rms);
         if (std::floor(px) == last_column && std::floor(py) == last_row) continue;
@@ -147,12 +178,10 @@ void write_composite_plot(textio::OutStream& console, const HistorySet& historie
     draw_composite(svg, composite, histories.nmax, dt);
     draw_best_rms(svg, outcome.improvements, outcome.trials_run);
 
-    std::int32_t left_out = non_finite_samples(composite, histories.nmax);
-    if (left_out > 0)
-        svg.add_text(composite_area.left, note_y, "start", note_size,
-                     textio::format("%ld composite samples are not finite and are not drawn.",
-                                    left_out),
-                     "note");
+    const std::string note =
+        left_out_note(non_finite_samples(composite, histories.nmax),
+                      outcome.improvements.size() - drawn_improvements(outcome.improvements));
+    if (!note.empty()) svg.add_text(composite_area.left, note_y, "start", note_size, note, "note");
 
     plot::write_svg_file(console, plot_file_name, svg.finish());
 }

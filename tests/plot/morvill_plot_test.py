@@ -53,6 +53,16 @@ def two_small_histories(root):
             "q.txt": rows(lambda k: 1.0 if k < 10 else -0.5)}
 
 
+def infinite_last_sample(root):
+    """The longer history's last sample, 1e400, lies past the composite at
+    shift 0, so trial 0 is finite; a trial that shifts it in has an
+    infinite RMS, the last improvement."""
+    up = "".join("%g %s\n" % (k * 0.5, "1e400" if k == 39 else "%g" % math.sin(0.4 * k))
+                 for k in range(40))
+    down = "".join("%g %g\n" % (k * 0.5, 0.5 * math.cos(0.3 * k)) for k in range(38))
+    return {"files.in": b"up.txt\ndown.txt\n", "up.txt": up.encode(), "down.txt": down.encode()}
+
+
 CASES = {
     # The bundled examples: 0.01 s of shift (20 samples), 500 trials, inversion.
     "examples": dict(files=example_files, stdin=b"0.01\n500\n1\n", histories=4, trials=500,
@@ -67,6 +77,11 @@ CASES = {
     # No shift and no inversion: every trial equals trial 0, its only improvement.
     "only_trial_zero": dict(files=two_small_histories, stdin=b"0\n5\n2\n", histories=2,
                             trials=5, inversion="not allowed", improvements=1),
+    # An infinite best RMS and an infinite composite sample: both are left
+    # out of their panels and counted in the note.
+    "infinite_best_rms": dict(files=infinite_last_sample, stdin=b"2.5\n6\n2\n", histories=2,
+                              trials=6, inversion="not allowed", composite_pixels=10,
+                              note="1 composite sample and 1 best RMS are not finite and not drawn."),
 }
 
 
@@ -80,10 +95,16 @@ def improvements_of(console):
 
 
 def composite_amplitudes(text):
-    return [float(line.split()[1]) for line in text.splitlines()]
+    """The finite amplitudes: no axis can place the others."""
+    values = [float(line.split()[1]) for line in text.splitlines()]
+    return [v for v in values if math.isfinite(v)]
 
 
-def check_composite_panel(panel, amplitudes, dt):
+def composite_length(text):
+    return len(text.splitlines())
+
+
+def check_composite_panel(panel, amplitudes, length, dt):
     x_axis, y_axis, _, _ = pc.panel_axes(panel, log=False)
     drawn = [p for e in pc.by_class(panel, "composite") for p in pc.points_of(e)]
     pc.check(drawn, "no composite line")
@@ -94,12 +115,17 @@ def check_composite_panel(panel, amplitudes, dt):
              f"lowest point at {max(ys)}, smallest amplitude {bottom:.2f}")
     xs = [x for x, _ in drawn]
     pc.check(abs(min(xs) - x_axis.to_pixel(0.0)) <= PIXEL, "the composite does not start at 0")
-    end = x_axis.to_pixel((len(amplitudes) - 1) * dt)
+    end = x_axis.to_pixel((length - 1) * dt)
     pc.check(abs(max(xs) - end) <= PIXEL, f"the composite ends at {max(xs)}, not {end:.2f}")
 
 
 def check_rms_panel(panel, improvements, trials):
+    """Improvements with an RMS that is not finite are not drawn; the line
+    then ends where the first of them begins."""
     x_axis, y_axis, x_ticks, _ = pc.panel_axes(panel, log=False)
+    drawn = [i for i in improvements if math.isfinite(i[1])]
+    end_trial = trials - 1 if len(drawn) == len(improvements) else improvements[len(drawn)][0]
+    improvements = drawn
     pc.check(x_ticks[-1][0] == trials, f"trial axis ends at {x_ticks[-1][0]}, not {trials}")
     dots = [pc.points_of(e)[0] for e in pc.by_class(panel, "improvement", "circle")]
     pc.check(len(dots) == len(improvements),
@@ -112,7 +138,7 @@ def check_rms_panel(panel, improvements, trials):
                 if abs(x1 - x0) < 0.05 and y1 < y0 - 0.05)
     pc.check(rises == len(improvements) - 1,
              f"{rises} steps up, {len(improvements) - 1} improvements after the first")
-    last = x_axis.to_pixel(trials - 1)
+    last = x_axis.to_pixel(end_trial)
     pc.check(abs(steps[-1][0] - last) <= PIXEL, f"the RMS line ends at {steps[-1][0]}, not {last:.2f}")
 
 
@@ -138,13 +164,18 @@ def run_case(program, root, name, emulator):
             pc.check(refined is not None, "no refinement line")
             want += f", refined to {refined.group(1)}"
         pc.check(titles == [want], f"title {titles}, expected {want!r}")
-        check_composite_panel(pc.group(svg, "composite-panel"),
-                              composite_amplitudes(run.text("composite.out")), dt)
+        composite = run.text("composite.out")
+        check_composite_panel(pc.group(svg, "composite-panel"), composite_amplitudes(composite),
+                              composite_length(composite), dt)
+        notes = [pc.element_text(e) for e in pc.by_class(svg, "note")]
+        want_notes = [case["note"]] if "note" in case else []
+        pc.check(notes == want_notes, f"notes {notes}, expected {want_notes}")
         check_rms_panel(pc.group(svg, "rms-panel"), improvements, case["trials"])
 
         image = pc.render(run.picture_path)
         pc.check_not_blank(image)
-        pc.check_colour_present(image, COMPOSITE_COLOUR, 100, "the composite")
+        pc.check_colour_present(image, COMPOSITE_COLOUR, case.get("composite_pixels", 100),
+                                "the composite")
         pc.check_colour_present(image, RMS_COLOUR, 100, "the best RMS line")
     finally:
         run.close()
