@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics.h"
+#include "file_list.h"
 #include "file_names.h"
+#include "run_end.h"
 
 namespace kestov {
 
@@ -59,7 +62,7 @@ std::string point_in(const SpectrumSet& set, const char* name, std::int32_t s, s
                                  count == 1 ? "point" : "points");
 }
 
-void report_out_of_step(const SpectrumSet& set, const textio::FileName* names,
+void report_out_of_step(const SpectrumSet& set, const programs::FileName* names,
                         const SyncFailure& failure) {
     const double difference =
         std::fabs(set.freq[failure.i][failure.p] - set.freq[failure.j][failure.p]);
@@ -100,43 +103,38 @@ SyncFailure first_sync_failure(const SpectrumSet& set) {
     return {false, 0, 0, 0};
 }
 
-void require_first_spectrum_in_band(textio::OutStream& console, const SpectrumSet& set,
-                                    const textio::FileName* names) {
-    if (set.count[0] > 0) return;
-    if (set.fmin > set.fmax)
+programs::Outcome require_first_spectrum_in_band(const SpectrumSet& set, double fmin, double fmax,
+                                                 const programs::FileName* names) {
+    if (set.count[0] > 0) return {};
+    if (fmin > fmax)
         textio::diagnose(program_name,
                          "the spectra share no band: the highest first frequency, %g Hz, is above "
                          "the lowest last frequency, %g Hz, so %s has no point in it",
-                         set.fmin, set.fmax, names[0]);
+                         fmin, fmax, names[0]);
     else
         textio::diagnose(program_name,
                          "%s has no point in the common band, %g Hz to %g Hz, so it gives no "
                          "frequency step for the tolerance of the synchronization check",
-                         names[0], set.fmin, set.fmax);
-    textio::print(console, "\n Error: the first SRS file, %s, has no point in the common band. \n",
-                  names[0]);
-    textio::print(console, "\n\n   Please open %s to check file status. \n", report_file_name);
-    textio::print(console, "\n\n Press any key to exit.");
-    textio::wait_for_key();
-    textio::fail_exit(textio::KeyWait::done);
+                         names[0], fmin, fmax);
+    return programs::failure_with_key_wait(
+        "\n Error: the first SRS file, %s, has no point in the common band. \n"
+        "\n\n   Please open %s to check file status. \n"
+        "\n\n Press any key to exit.",
+        names[0], report_file_name);
 }
 
-void check_frequency_sync(textio::OutStream& console, const SpectrumSet& set,
-                          const textio::FileName* names) {
+programs::Outcome check_frequency_sync(const SpectrumSet& set, const programs::FileName* names) {
     const SyncFailure failure = first_sync_failure(set);
-    if (!failure.found) return;
+    if (!failure.found) return {};
     report_out_of_step(set, names, failure);
     const double fi = set.freq[failure.i][failure.p];
     const double fj = set.freq[failure.j][failure.p];
-    textio::print(console, "\n  i=%ld j=%ld k=%ld \n", failure.i, failure.j, failure.p);
-    textio::print(console, " %12.5g \n", fi);
-    textio::print(console, " %12.5g \n", fj);
-    textio::print(console, " %12.5g \n", std::fabs(fi - fj));
-    textio::print(console, "\n Frequency synchronization error \n");
-    textio::print(console, "\n\n   Please open %s to check file status. \n", report_file_name);
-    textio::print(console, "\n\n Press any key to exit.");
-    textio::wait_for_key();
-    textio::fail_exit(textio::KeyWait::done);
+    return programs::failure_with_key_wait(
+        "\n  i=%ld j=%ld k=%ld \n %12.5g \n %12.5g \n %12.5g \n"
+        "\n Frequency synchronization error \n"
+        "\n\n   Please open %s to check file status. \n"
+        "\n\n Press any key to exit.",
+        failure.i, failure.j, failure.p, fi, fj, std::fabs(fi - fj), report_file_name);
 }
 
 }  // namespace kestov

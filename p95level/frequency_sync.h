@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
+#include "file_list.h"
+#include "run_end.h"
 #include "srs_set.h"
-#include "textio.h"
 
 namespace kestov {
 
@@ -28,16 +29,16 @@ SyncFailure first_sync_failure(const SpectrumSet& set);
 // The tolerance is a share of the first spectrum's spacing, which a
 // spectrum without a point in the common band does not have (0 / 0): the
 // check would pass everything and the result read frequency 0 on every
-// line. Returns when the first spectrum has a point in the band; otherwise
-// says why on standard error and the console, waits for a key and ends the
-// run. Called after the report, so file_check.txt shows every count.
-void require_first_spectrum_in_band(textio::OutStream& console, const SpectrumSet& set,
-                                    const textio::FileName* names);
+// line. Nothing when the first spectrum has a point in the band; otherwise
+// says why on standard error and fails, with the key wait. Called after
+// the report, so file_check.txt shows every count.
+// `fmin` and `fmax` are the band the first pass found.
+programs::Outcome require_first_spectrum_in_band(const SpectrumSet& set, double fmin, double fmax,
+                                                 const programs::FileName* names);
 
-// Returns when every comparison passes; otherwise says on standard error
-// which files and frequencies are out of step, prints the failure, waits
-// for a key and ends the run. `names` are the spectra's, in list order.
-void check_frequency_sync(textio::OutStream& console, const SpectrumSet& set,
-                          const textio::FileName* names);
+// Nothing when every comparison passes; otherwise says on standard error
+// which files and frequencies are out of step and fails, with the key wait.
+// `names` are the spectra's, in list order.
+programs::Outcome check_frequency_sync(const SpectrumSet& set, const programs::FileName* names);
 
 }  // namespace kestov

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <vector>
 
+#include "diagnostics.h"
 #include "file_names.h"
 
 namespace kestov {
 
-void report_not_finite_levels(const SpectrumSet& set, const textio::FileName* names,
-                              const NotFiniteAmplitude* amplitudes, const P95Levels& levels) {
+void report_not_finite_levels(const SpectrumSet& set, const programs::FileName* names,
+                              const std::vector<NotFiniteAmplitude>& amplitudes,
+                              const P95Levels& levels) {
     const std::int32_t points = set.max_points;
     std::vector<bool> explained(points, false);
     for (std::int32_t s = 0; s < set.nfiles; ++s) {
