@@ -78,8 +78,10 @@ void write_banner(textio::OutStream& out) {
     textio::print(out, "\n\n   Press any key to continue.\n\n");
 }
 
+// Never through what is there: a link is replaced, not followed, a FIFO
+// never opened, and the text is put in place whole when it is closed.
 programs::Outcome create_output(textio::OutStream& stream, const char* file_name) {
-    if (stream.create(file_name)) return {};
+    if (stream.create_in_place_of(file_name)) return {};
     return programs::failure(" Failed to create file: %s \n", file_name);
 }
 

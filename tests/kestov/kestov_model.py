@@ -294,10 +294,14 @@ def run(folder, stdin_bytes, name_too_long_message, too_many_names_message,
         except OSError:
             return READ_FAILED
 
-    # Whether the system takes the whole text (a link to /dev/full does not).
+    # The output replaces whatever has its name (a link, hard or symbolic,
+    # a FIFO) and is never written through it.
     def write_file(name, text):
+        target = path(name.encode())
+        if os.path.lexists(target) and not os.path.isdir(target):
+            os.remove(target)
         try:
-            with open(path(name.encode()), "wb") as f:
+            with open(target, "wb") as f:
                 f.write(text.encode("latin-1"))
         except OSError:
             return False

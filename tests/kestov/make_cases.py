@@ -441,16 +441,37 @@ CASES = {
 }
 
 LINUX_CASES = {
-    # A full disk under each output file: the run stops with the message of
-    # a file that cannot be written, before anything claims success.
-    "report_full_disk": dict(
+    # What has an output file's name is replaced, never written through: a
+    # link to /dev/full (a full disk, were it followed), a symbolic and a
+    # hard link to an input file, which stays as it was, and a FIFO, which
+    # would hang the run if it were opened.
+    "report_link_to_full_disk": dict(
         stdin=b"1\n",
         maker=link_maker(("file_check.txt", "/dev/full")),
         files=dict({"files.in": b"a.srs\nb.srs\n"}, **TWO_SPECTRA)),
-    "result_full_disk": dict(
+    "result_link_to_full_disk": dict(
         stdin=b"2\n",
         maker=link_maker(("KESTOV.txt", "/dev/full")),
         files=dict({"files.in": b"a.srs\nb.srs\n"}, **TWO_SPECTRA)),
+    "outputs_linked_to_inputs": dict(
+        stdin=b"1\n",
+        maker=link_maker(("file_check.txt", "keep.txt"))
+        + "os.link(os.path.join(folder, 'b.srs'), os.path.join(folder, 'KESTOV.txt'))\n",
+        files=dict({"files.in": b"a.srs\nb.srs\n", "keep.txt": b"keep me\n"}, **TWO_SPECTRA)),
+    "outputs_are_fifos": dict(
+        stdin=b"1\n",
+        maker="import os, sys\nfolder = sys.argv[1]\n"
+              "for name in ('file_check.txt', 'KESTOV.txt'):\n"
+              "    os.mkfifo(os.path.join(folder, name))\n",
+        files=dict({"files.in": b"a.srs\nb.srs\n"}, **TWO_SPECTRA)),
+    # A failed run (out of step) leaves the report whole and the result
+    # empty, also where the result's name was a link to an input.
+    "failed_run_behind_links": dict(
+        stdin=b"1\n",
+        maker="import os, sys\nfolder = sys.argv[1]\n"
+              "os.link(os.path.join(folder, 'a.srs'), os.path.join(folder, 'KESTOV.txt'))\n",
+        files={"files.in": b"a.srs\nb.srs\n", "a.srs": lines((10, 1), (20, 2)),
+               "b.srs": lines((10, 3), (25, 4))}),
     # Read errors (EIO), which end neither the list nor a file quietly.
     "data_read_error": dict(
         stdin=b"1\n",
@@ -479,10 +500,6 @@ def make_case(folder, case):
         console, errors, status, outputs = kestov_model.run(
             scratch, case["stdin"] or b"", NAME_TOO_LONG, TOO_MANY_NAMES, CREATE_FAILED,
             MESSAGES, case.get("args", []))
-        # An output that is a link of the input stays that link: the runner
-        # checks that, as for every input file.
-        outputs = {name: text for name, text in outputs.items()
-                   if not os.path.islink(os.path.join(scratch, name))}
     expected = {"stdout": console.encode("latin-1"), "status": f"{status}\n".encode()}
     if errors:
         expected["stderr"] = errors.encode("latin-1")
