@@ -248,7 +248,7 @@ programs::Result<SearchOutcome> search_composite(ImprovementSink& sink, const Hi
     const bool written = threads <= 1 ? search_on_this_thread(state, rule, trials, groups)
                                       : search_on_workers(state, rule, trials, groups, threads);
     sink.clear_progress();
-    if (!written) return programs::cannot_write(composite_file_name);
+    if (!written) return programs::cannot_replace(composite_file_name);
     return outcome;
 }
 

@@ -84,14 +84,20 @@ struct TemporaryName {
     int error = 0;
 };
 bool create_temporary_file(OutStream& out, const char* target, TemporaryName& name);
-// Closes `out` and puts the file in place of `target`; on any failure the
-// temporary file is removed and false returned.
+// Closes `out` and puts the file in place of `target`, with the permission
+// bits `target` had; on any failure the temporary file is removed and false
+// returned. A write-protected `target` (a regular file without its owner's
+// write permission) is not replaced: errno is EACCES.
 bool commit_temporary_file(OutStream& out, const TemporaryName& name, const char* target);
 
 // Replaces `target` by `source` in one step, so a reader of `target` sees
 // either the old or the new file, never a partial one. On failure the source
 // file is removed and false is returned.
 bool replace_file(const char* source, const char* target);
+
+// A regular file without its owner's write permission (read-only on
+// Windows): the programs do not replace it.
+bool is_write_protected(const char* name);
 
 // The system's words for an errno value, for a diagnostic.
 std::string system_reason(int error);

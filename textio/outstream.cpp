@@ -47,6 +47,10 @@ void OutStream::abandon() {
 
 bool OutStream::create_in_place_of(const char* target) {
     close();
+    if (is_write_protected(target)) {
+        errno = EACCES;
+        return false;
+    }
     // First an empty file in the place: what was there (a link, a FIFO, an
     // earlier result) is replaced, never opened.
     TemporaryName empty;

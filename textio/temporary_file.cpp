@@ -23,6 +23,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -130,8 +131,24 @@ bool create_temporary_file(OutStream& out, const char* target, TemporaryName& na
     return false;
 }
 
+bool is_write_protected(const char* name) {
+    struct stat status;
+    if (stat(name, &status) != 0) return false;
+#ifdef _WIN32
+    return (status.st_mode & _S_IFREG) && !(status.st_mode & _S_IWRITE);
+#else
+    return S_ISREG(status.st_mode) && !(status.st_mode & S_IWUSR);
+#endif
+}
+
 bool commit_temporary_file(OutStream& out, const TemporaryName& name, const char* target) {
     bool ok = out.close();
+    if (ok && is_write_protected(target)) {
+        std::remove(name.text);
+        internal::release_temporary_slot(name.slot);
+        errno = EACCES;
+        return false;
+    }
     if (ok) {
         ok = replace_file(name.text, target);  // removes the temporary on failure
     } else {
@@ -142,6 +159,12 @@ bool commit_temporary_file(OutStream& out, const TemporaryName& name, const char
 }
 
 bool replace_file(const char* source, const char* target) {
+#ifndef _WIN32
+    // The file in the place keeps the permission bits it had.
+    struct stat status;
+    if (stat(target, &status) == 0 && S_ISREG(status.st_mode))
+        chmod(source, status.st_mode & 07777);
+#endif
 #ifdef _WIN32
     // rename() refuses an existing target on Windows.
     bool ok = MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
