@@ -184,6 +184,7 @@ programs::Outcome run(textio::OutStream& console, const programs::CommandLine& o
 }  // namespace
 
 int main(int argc, char** argv) {
+    textio::open_closed_standard_streams();
     const programs::CommandLine options = programs::parse_command_line(argc, argv, program_info);
     textio::OutStream console;
     console.open_console();

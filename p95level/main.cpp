@@ -152,6 +152,7 @@ programs::Outcome run(textio::OutStream& console, const programs::CommandLine& o
 }  // namespace kestov
 
 int main(int argc, char** argv) {
+    textio::open_closed_standard_streams();
     const programs::CommandLine options =
         programs::parse_command_line(argc, argv, kestov::program_info);
     textio::OutStream console;

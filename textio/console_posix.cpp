@@ -136,6 +136,15 @@ void wait_for_key() {
     close(tty);
 }
 
+void open_closed_standard_streams() {
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free number is this one, as the ones below are open.
+        int opened = open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != descriptor) close(opened);
+    }
+}
+
 // A terminal belongs to the shell that started the program and stays open
 // after it.
 bool console_is_own() { return false; }
