@@ -93,7 +93,7 @@ programs::Failure too_many_samples(const char* name) {
 // The line of files.in that holds name `index` (from 0).
 std::int32_t list_line_of_name(std::int32_t index) {
     textio::InStream names_again;
-    if (!names_again.open_file(programs::list_file_name)) return 0;
+    if (!names_again.open_regular_file(programs::list_file_name)) return 0;
     programs::FileName name;
     for (std::int32_t i = 0; i < index; ++i) textio::read_list_name(names_again, name);
     names_again.skip_whitespace();
