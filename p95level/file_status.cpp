@@ -5,7 +5,8 @@
 namespace kestov {
 
 void write_file_status(textio::OutStream& console, textio::InStream& list,
-                       textio::OutStream& report, const SpectrumSet& set) {
+                       textio::OutStream& report, const SpectrumSet& set,
+                       const std::string& method_line) {
     textio::FileName name;
     textio::print(report, "\n  Filename     f1(Hz)      df(Hz)   number of points \n\n");
     textio::print(console, "\n  Filename         df(Hz)   number of points \n\n");
@@ -17,6 +18,7 @@ void write_file_status(textio::OutStream& console, textio::InStream& list,
         textio::print(console, "   %s      %8.3lf       %ld  \n", name,
                       set.df[s], set.count[s]);
     }
+    if (!method_line.empty()) textio::print(report, "\n  %s \n", method_line.c_str());
     if (!report.close()) fail_to_write(console, report_file_name);
 }
 

@@ -1,15 +1,19 @@
 // The file-status report "file_check.txt" and its shorter console table.
 #pragma once
 
+#include <string>
+
 #include "srs_set.h"
 #include "textio.h"
 
 namespace kestov {
 
 // Reads the names again from the (rewound) list, writes one report line and
-// one console line per spectrum and closes the report. A list that cannot be
-// read or a report that cannot be written whole ends the run.
+// one console line per spectrum, then `method_line` when it is not empty,
+// and closes the report. A list that cannot be read or a report that cannot
+// be written whole ends the run.
 void write_file_status(textio::OutStream& console, textio::InStream& list,
-                       textio::OutStream& report, const SpectrumSet& set);
+                       textio::OutStream& report, const SpectrumSet& set,
+                       const std::string& method_line);
 
 }  // namespace kestov

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "level_method.h"
 #include "p95_statistics.h"
 #include "srs_set.h"
 #include "textio.h"
@@ -15,6 +16,7 @@ namespace kestov {
 // `names` are the spectra's names in list order. Ends the run with a
 // message when the file cannot be written.
 void write_level_plot(textio::OutStream& console, const textio::FileName* names,
-                      const SpectrumSet& set, std::int32_t distribution, const P95Levels& levels);
+                      const SpectrumSet& set, std::int32_t distribution, const LevelMethod& method,
+                      const P95Levels& levels);
 
 }  // namespace kestov

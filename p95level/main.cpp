@@ -4,10 +4,13 @@
 // distribution answer, the two loading passes, the file-status report and
 // the synchronization check, the statistics, the closing messages.
 #include <cstdint>
+#include <vector>
 
 #include "file_names.h"
 #include "file_status.h"
 #include "frequency_sync.h"
+#include "level_choice.h"
+#include "level_method.h"
 #include "level_plot.h"
 #include "p95_statistics.h"
 #include "srs_loading.h"
@@ -17,10 +20,9 @@
 namespace kestov {
 namespace {
 
-constexpr std::int32_t minimum_spectra = 2;
-
 constexpr const char* help_text =
-    "Usage: KESTOV [--plot] [--threads N] [--help] [--version]\n"
+    "Usage: KESTOV [--level P/C] [--sigma-db S] [--plot] [--threads N] [--help]\n"
+    "              [--version]\n"
     "\n"
     "Computes the P95/50 level (the 95th percentile with 50 % confidence) of a\n"
     "set of shock response spectra, under a normal or a lognormal model.\n"
@@ -35,6 +37,15 @@ constexpr const char* help_text =
     "  KESTOV.txt      per frequency of the common band: the P95/50 level\n"
     "\n"
     "Options:\n"
+    "  --level P/C     the level with P % coverage at C % confidence (P from 50\n"
+    "                  to 99.999, C from 50 to 99.9), e.g. 95/50, 95/90, 99/90,\n"
+    "                  with the exact tolerance factor (noncentral t) instead of\n"
+    "                  the built-in P95/50 table; named in the report and on the\n"
+    "                  console\n"
+    "  --sigma-db S    lognormal model only: take the spread of the spectra as\n"
+    "                  known, S dB, instead of estimating it; the level is\n"
+    "                  mean + S/20 * (z_P + z_C/sqrt(n)) in log10 units, at the\n"
+    "                  --level P/C (default 95/50), from one spectrum on\n"
     "  --plot          also draw the level over the input spectra, on log-log\n"
     "                  axes, in KESTOV.svg (opens in any web browser)\n"
     "  --threads N     read the files on N threads (default: the machine's\n"
@@ -52,12 +63,15 @@ constexpr const char* help_text =
 
 constexpr textio::ProgramInfo program_info = {program_name, help_text, textio::option_plot};
 
-void write_banner(textio::OutStream& out) {
+void write_banner(textio::OutStream& out, std::int32_t fewest_spectra) {
     textio::print(out, "\n\n   KESTOV   ver 1.0  August 11, 2005  \n");
     textio::print(out, "\n   This program calculates the P95/50 level of a number of SRS functions. \n");
     textio::print(out, "\n   P95/50 level is the 95th percentile value with a 50 percent confidence. \n");
     textio::print(out, "\n   The names of the individual SRS files must be in a file called files.in. ");
-    textio::print(out, "\n   At least two SRS input files are required. \n");
+    if (fewest_spectra == 1)
+        textio::print(out, "\n   At least one SRS input file is required. \n");
+    else
+        textio::print(out, "\n   At least two SRS input files are required. \n");
     textio::print(out, "\n   Each SRS file must have the same number of lines and the same \n   frequency step. \n");
     textio::print(out, "\n\n   Press any key to continue.\n\n");
 }
@@ -77,12 +91,34 @@ std::int32_t ask_distribution(textio::OutStream& console) {
     return distribution;
 }
 
-void require_two_spectra(textio::OutStream& console) {
-    if (spectra.nfiles >= minimum_spectra) return;
-    textio::print(console, "\n Error: at least two SRS input files are required. \n");
+void require_spectra(textio::OutStream& console, std::int32_t fewest_spectra) {
+    if (spectra.nfiles >= fewest_spectra) return;
+    if (fewest_spectra == 1)
+        textio::print(console, "\n Error: at least one SRS input file is required. \n");
+    else
+        textio::print(console, "\n Error: at least two SRS input files are required. \n");
     textio::print(console, "\n\n Press any key to exit.");
     textio::wait_for_key();
     textio::fail_exit(textio::KeyWait::done);
+}
+
+// Without --model the model is known only from the answer, after the files
+// were created: a known sigma under the normal model ends the run there.
+void require_lognormal_for_known_sigma(textio::OutStream& console, const LevelChoice& choice,
+                                       std::int32_t distribution) {
+    if (!choice.sigma_known || distribution == lognormal_distribution) return;
+    textio::print(console, "\n Error: --sigma-db needs the lognormal model (answer 2). \n");
+    textio::print(console, "\n\n Press any key to exit.");
+    textio::wait_for_key();
+    textio::fail_exit(textio::KeyWait::done);
+}
+
+void resolve_level_method(textio::OutStream& console, const LevelChoice& choice,
+                          LevelMethod& method) {
+    if (resolve_level(choice, spectra.nfiles, method)) return;
+    textio::print(console, "\n Error: the tolerance factor of %ld spectra at %s cannot be computed. \n",
+                  spectra.nfiles, method.label.c_str());
+    textio::fail_exit();
 }
 
 void write_closing(textio::OutStream& out) {
@@ -104,26 +140,38 @@ textio::OutStream result;
 
 int main(int argc, char** argv) {
     using namespace kestov;
-    const textio::CommandLine options = textio::parse_command_line(argc, argv, program_info);
+    LevelChoice level_choice;
+    const std::vector<textio::ValueOption> level_options = {
+        {"--level", "P/C with P from 50 to 99.999 and C from 50 to 99.9",
+         [&](const char* value) { return parse_level(value, level_choice); }},
+        {"--sigma-db", "a number of decibels above 0 and at most 60",
+         [&](const char* value) { return parse_sigma_db(value, level_choice); }},
+    };
+    const textio::CommandLine options =
+        textio::parse_command_line(argc, argv, program_info, level_options);
     console.open_console();
-    write_banner(console);
+    write_banner(console, minimum_spectra(level_choice));
     textio::wait_for_key();
 
     if (!textio::open_list(console, list)) textio::fail_exit();
     create_output(console, report, report_file_name);
     create_output(console, result, result_file_name);
     const std::int32_t distribution = ask_distribution(console);
+    require_lognormal_for_known_sigma(console, level_choice, distribution);
 
     find_common_band(console, list, options);
     load_spectra(console, distribution);
-    require_two_spectra(console);
+    require_spectra(console, minimum_spectra(level_choice));
+    LevelMethod method;
+    resolve_level_method(console, level_choice, method);
 
     list.rewind();
-    write_file_status(console, list, report, spectra);
+    write_file_status(console, list, report, spectra, method.named ? method.description : "");
     check_frequency_sync(console, spectra, spectrum_names());
-    const P95Levels levels = compute_p95_50(console, spectra, distribution, result);
+    const P95Levels levels = compute_p95_50(console, spectra, distribution, method, result);
     if (!result.close()) fail_to_write(console, result_file_name);
-    if (options.plot) write_level_plot(console, spectrum_names(), spectra, distribution, levels);
+    if (options.plot)
+        write_level_plot(console, spectrum_names(), spectra, distribution, method, levels);
 
     write_closing(console);
     textio::wait_for_key();

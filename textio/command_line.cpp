@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 namespace textio {
@@ -14,12 +15,6 @@ namespace {
 constexpr std::int32_t max_threads = 1024;
 
 constexpr int usage_status = 2;
-
-[[noreturn]] void usage_error(const ProgramInfo& program, const char* what, const char* argument) {
-    std::fprintf(stderr, "%s: %s '%s'; try '%s --help'.\n", program.name, what, argument,
-                 program.name);
-    std::exit(usage_status);
-}
 
 // A whole decimal number from 1 to max_threads, nothing before or after it.
 bool parse_thread_count(const char* text, std::int32_t& count) {
@@ -37,11 +32,48 @@ bool parse_thread_count(const char* text, std::int32_t& count) {
 
 bool is_flag(const char* argument, const char* flag) { return std::strcmp(argument, flag) == 0; }
 
+// The value of option `name` at argv[i], as "NAME VALUE" (i then moves past
+// the value) or "NAME=VALUE"; nullptr when argv[i] is another argument.
+const char* option_value(int argc, char** argv, int& i, const char* name,
+                         const ProgramInfo& program) {
+    const char* argument = argv[i];
+    if (is_flag(argument, name)) {
+        if (i + 1 == argc) usage_error(program, "a value is missing after", argument);
+        return argv[++i];
+    }
+    const std::size_t length = std::strlen(name);
+    if (std::strncmp(argument, name, length) == 0 && argument[length] == '=')
+        return argument + length + 1;
+    return nullptr;
+}
+
+bool take_own_option(int argc, char** argv, int& i, const ProgramInfo& program,
+                     const std::vector<ValueOption>& own_options) {
+    for (const ValueOption& option : own_options) {
+        const char* value = option_value(argc, argv, i, option.name, program);
+        if (value == nullptr) continue;
+        if (!option.take(value)) {
+            const std::string what = std::string(option.name) + " takes " + option.expects + ", not";
+            usage_error(program, what.c_str(), value);
+        }
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-CommandLine parse_command_line(int argc, char** argv, const ProgramInfo& program) {
+void usage_error(const ProgramInfo& program, const char* what, const char* argument) {
+    std::fprintf(stderr, "%s: %s '%s'; try '%s --help'.\n", program.name, what, argument,
+                 program.name);
+    std::exit(usage_status);
+}
+
+CommandLine parse_command_line(int argc, char** argv, const ProgramInfo& program,
+                               const std::vector<ValueOption>& own_options) {
     CommandLine options;
     for (int i = 1; i < argc; ++i) {
+        if (take_own_option(argc, argv, i, program, own_options)) continue;
         const char* argument = argv[i];
         if (is_flag(argument, "--help") || is_flag(argument, "-h")) {
             std::fputs(program.help, stdout);

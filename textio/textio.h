@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -329,10 +330,24 @@ struct CommandLine {
     bool refine = false;
 };
 
+// An option of one program that takes a value, given as "NAME VALUE" or
+// "NAME=VALUE". `take` converts and keeps the value; when it refuses it, the
+// usage error reads "NAME takes EXPECTS, not 'VALUE'".
+struct ValueOption {
+    const char* name;
+    const char* expects;
+    std::function<bool(const char* value)> take;
+};
+
 // --help and --version print to standard output and end the process with
 // status 0; a usage error prints one line to standard error and ends it with
 // status 2. Both happen before any file is touched.
-CommandLine parse_command_line(int argc, char** argv, const ProgramInfo& program);
+CommandLine parse_command_line(int argc, char** argv, const ProgramInfo& program,
+                               const std::vector<ValueOption>& own_options = {});
+
+// The usage error of a combination of options that the parser cannot judge
+// alone: "PROGRAM: WHAT 'ARGUMENT'; try 'PROGRAM --help'.", status 2.
+[[noreturn]] void usage_error(const ProgramInfo& program, const char* what, const char* argument);
 
 // The threads worth starting for `work_items` independent pieces of work:
 // the requested count, or the machine's hardware threads, never more than
