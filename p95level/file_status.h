@@ -3,8 +3,9 @@
 
 #include <string>
 
+#include "instream.h"
+#include "output.h"
 #include "srs_set.h"
-#include "textio.h"
 
 namespace kestov {
 

@@ -5,7 +5,8 @@
 #include "exact_factor.h"
 #include "file_names.h"
 #include "p95_statistics.h"
-#include "textio.h"
+#include "diagnostics.h"
+#include "format.h"
 
 namespace kestov {
 

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "file_list.h"
 #include "file_names.h"
+#include "output.h"
 #include "svg_plot.h"
 
 namespace kestov {
@@ -157,7 +159,7 @@ void add_legend_line(plot::SvgDocument& svg, double row_y, const plot::LineStyle
                  legend_text_size, label, "legend", max_characters);
 }
 
-void draw_legend(plot::SvgDocument& svg, const textio::FileName* names, const SpectrumSet& set,
+void draw_legend(plot::SvgDocument& svg, const programs::FileName* names, const SpectrumSet& set,
                  bool lognormal, const LevelMethod& method) {
     double row_y = legend_top;
     add_legend_line(svg, row_y, level_style, method.label + " level");
@@ -213,7 +215,7 @@ std::string title(const SpectrumSet& set, bool lognormal, const LevelMethod& met
 
 }  // namespace
 
-void write_level_plot(textio::OutStream& console, const textio::FileName* names,
+void write_level_plot(textio::OutStream& console, const programs::FileName* names,
                       const SpectrumSet& set, std::int32_t distribution, const LevelMethod& method,
                       const P95Levels& levels) {
     const bool lognormal = distribution == lognormal_distribution;

@@ -3,19 +3,24 @@
 // The run: banner and key wait, the list and the two output files, the
 // distribution answer, the two loading passes, the file-status report and
 // the synchronization check, the statistics, the closing messages.
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <iterator>
 
+#include "answers.h"
+#include "console.h"
+#include "file_list.h"
 #include "file_names.h"
 #include "file_status.h"
 #include "frequency_sync.h"
 #include "level_choice.h"
 #include "level_method.h"
 #include "level_plot.h"
+#include "output.h"
 #include "p95_statistics.h"
+#include "run_end.h"
 #include "srs_loading.h"
 #include "srs_set.h"
-#include "textio.h"
 
 namespace kestov {
 namespace {
@@ -61,7 +66,30 @@ constexpr const char* help_text =
     "Exit status: 0 after a complete run, 1 when the input cannot be used\n"
     "(the console says why), 2 for a wrong option.\n";
 
-constexpr textio::ProgramInfo program_info = {program_name, help_text, textio::option_plot};
+// The options of KESTOV's own, in the order of CommandLine::given.
+enum Option : std::size_t { plot_option, level_option, sigma_db_option };
+constexpr programs::ProgramOption own_options[] = {
+    {"--plot"}, {"--level", "P/C"}, {"--sigma-db", "S"}};
+
+constexpr programs::ProgramInfo program_info = {program_name, help_text, own_options,
+                                                std::size(own_options)};
+
+// The values of --level and --sigma-db; a value out of their range ends the
+// run as a usage error, before any file is touched.
+LevelChoice level_options(const programs::CommandLine& options) {
+    LevelChoice choice;
+    if (options.has(level_option) && !parse_level(options.value(level_option), choice))
+        programs::refuse_argument(program_info,
+                                  "--level takes P/C with P from 50 to 99.999 and C from 50 to "
+                                  "99.9, not",
+                                  options.value(level_option));
+    if (options.has(sigma_db_option) && !parse_sigma_db(options.value(sigma_db_option), choice))
+        programs::refuse_argument(program_info,
+                                  "--sigma-db takes a number of decibels above 0 and at most 60, "
+                                  "not",
+                                  options.value(sigma_db_option));
+    return choice;
+}
 
 void write_banner(textio::OutStream& out, std::int32_t fewest_spectra) {
     textio::print(out, "\n\n   KESTOV   ver 1.0  August 11, 2005  \n");
@@ -79,7 +107,7 @@ void write_banner(textio::OutStream& out, std::int32_t fewest_spectra) {
 void create_output(textio::OutStream& console, textio::OutStream& stream, const char* file_name) {
     if (stream.create(file_name)) return;
     textio::print(console, " Failed to create file: %s \n", file_name);
-    textio::fail_exit();
+    programs::fail_exit();
 }
 
 std::int32_t ask_distribution(textio::OutStream& console) {
@@ -99,7 +127,7 @@ void require_spectra(textio::OutStream& console, std::int32_t fewest_spectra) {
         textio::print(console, "\n Error: at least two SRS input files are required. \n");
     textio::print(console, "\n\n Press any key to exit.");
     textio::wait_for_key();
-    textio::fail_exit(textio::KeyWait::done);
+    programs::fail_exit(programs::KeyWait::done);
 }
 
 // Without --model the model is known only from the answer, after the files
@@ -110,7 +138,7 @@ void require_lognormal_for_known_sigma(textio::OutStream& console, const LevelCh
     textio::print(console, "\n Error: --sigma-db needs the lognormal model (answer 2). \n");
     textio::print(console, "\n\n Press any key to exit.");
     textio::wait_for_key();
-    textio::fail_exit(textio::KeyWait::done);
+    programs::fail_exit(programs::KeyWait::done);
 }
 
 void resolve_level_method(textio::OutStream& console, const LevelChoice& choice,
@@ -118,7 +146,7 @@ void resolve_level_method(textio::OutStream& console, const LevelChoice& choice,
     if (resolve_level(choice, spectra.nfiles, method)) return;
     textio::print(console, "\n Error: the tolerance factor of %ld spectra at %s cannot be computed. \n",
                   spectra.nfiles, method.label.c_str());
-    textio::fail_exit();
+    programs::fail_exit();
 }
 
 void write_closing(textio::OutStream& out) {
@@ -140,20 +168,13 @@ textio::OutStream result;
 
 int main(int argc, char** argv) {
     using namespace kestov;
-    LevelChoice level_choice;
-    const std::vector<textio::ValueOption> level_options = {
-        {"--level", "P/C with P from 50 to 99.999 and C from 50 to 99.9",
-         [&](const char* value) { return parse_level(value, level_choice); }},
-        {"--sigma-db", "a number of decibels above 0 and at most 60",
-         [&](const char* value) { return parse_sigma_db(value, level_choice); }},
-    };
-    const textio::CommandLine options =
-        textio::parse_command_line(argc, argv, program_info, level_options);
+    const programs::CommandLine options = programs::parse_command_line(argc, argv, program_info);
+    const LevelChoice level_choice = level_options(options);
     console.open_console();
     write_banner(console, minimum_spectra(level_choice));
     textio::wait_for_key();
 
-    if (!textio::open_list(console, list)) textio::fail_exit();
+    if (!programs::open_list(console, list)) programs::fail_exit();
     create_output(console, report, report_file_name);
     create_output(console, result, result_file_name);
     const std::int32_t distribution = ask_distribution(console);
@@ -170,7 +191,7 @@ int main(int argc, char** argv) {
     check_frequency_sync(console, spectra, spectrum_names());
     const P95Levels levels = compute_p95_50(console, spectra, distribution, method, result);
     if (!result.close()) fail_to_write(console, result_file_name);
-    if (options.plot)
+    if (options.has(plot_option))
         write_level_plot(console, spectrum_names(), spectra, distribution, method, levels);
 
     write_closing(console);

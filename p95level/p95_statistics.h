@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "level_method.h"
+#include "output.h"
 #include "srs_set.h"
-#include "textio.h"
 
 namespace kestov {
 

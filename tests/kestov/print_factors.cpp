@@ -7,7 +7,7 @@
 
 #include "exact_factor.h"
 #include "p95_statistics.h"
-#include "textio.h"
+#include "output.h"
 
 int main() {
     long n = 0;

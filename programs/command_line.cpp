@@ -1,12 +1,11 @@
-#include "textio.h"
+#include "command_line.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <thread>
 
-namespace textio {
+namespace programs {
 
 namespace {
 
@@ -32,13 +31,13 @@ bool parse_thread_count(const char* text, std::int32_t& count) {
 
 bool is_flag(const char* argument, const char* flag) { return std::strcmp(argument, flag) == 0; }
 
-// The value of option `name` at argv[i], as "NAME VALUE" (i then moves past
-// the value) or "NAME=VALUE"; nullptr when argv[i] is another argument.
-const char* option_value(int argc, char** argv, int& i, const char* name,
-                         const ProgramInfo& program) {
+// The value of `name` in "--name VALUE" (taking the next argument) or
+// "--name=VALUE"; null when the argument is another option.
+const char* option_value(int argc, char** argv, int& i, const ProgramInfo& program,
+                         const char* name) {
     const char* argument = argv[i];
     if (is_flag(argument, name)) {
-        if (i + 1 == argc) usage_error(program, "a value is missing after", argument);
+        if (i + 1 == argc) refuse_argument(program, "a value is missing after", argument);
         return argv[++i];
     }
     const std::size_t length = std::strlen(name);
@@ -47,33 +46,36 @@ const char* option_value(int argc, char** argv, int& i, const char* name,
     return nullptr;
 }
 
-bool take_own_option(int argc, char** argv, int& i, const ProgramInfo& program,
-                     const std::vector<ValueOption>& own_options) {
-    for (const ValueOption& option : own_options) {
-        const char* value = option_value(argc, argv, i, option.name, program);
-        if (value == nullptr) continue;
-        if (!option.take(value)) {
-            const std::string what = std::string(option.name) + " takes " + option.expects + ", not";
-            usage_error(program, what.c_str(), value);
+// The program's own option that argv[i] gives, with its value in `value`;
+// false when it gives none of them.
+bool take_program_option(int argc, char** argv, int& i, const ProgramInfo& program,
+                         CommandLine& options) {
+    for (std::size_t k = 0; k < program.option_count; ++k) {
+        const ProgramOption& option = program.options[k];
+        if (option.value_name == nullptr) {
+            if (!is_flag(argv[i], option.name)) continue;
+            options.given[k] = option.name;
+            return true;
         }
-        return true;
+        if (const char* value = option_value(argc, argv, i, program, option.name)) {
+            options.given[k] = value;
+            return true;
+        }
     }
     return false;
 }
 
 }  // namespace
 
-void usage_error(const ProgramInfo& program, const char* what, const char* argument) {
+void refuse_argument(const ProgramInfo& program, const char* what, const char* argument) {
     std::fprintf(stderr, "%s: %s '%s'; try '%s --help'.\n", program.name, what, argument,
                  program.name);
     std::exit(usage_status);
 }
 
-CommandLine parse_command_line(int argc, char** argv, const ProgramInfo& program,
-                               const std::vector<ValueOption>& own_options) {
+CommandLine parse_command_line(int argc, char** argv, const ProgramInfo& program) {
     CommandLine options;
     for (int i = 1; i < argc; ++i) {
-        if (take_own_option(argc, argv, i, program, own_options)) continue;
         const char* argument = argv[i];
         if (is_flag(argument, "--help") || is_flag(argument, "-h")) {
             std::fputs(program.help, stdout);
@@ -83,29 +85,15 @@ CommandLine parse_command_line(int argc, char** argv, const ProgramInfo& program
             std::printf("%s %s\n", program.name, SHOCK_TOOLS_VERSION);
             std::exit(0);
         }
-        const char* threads_value = nullptr;
-        if (is_flag(argument, "--threads")) {
-            if (i + 1 == argc) usage_error(program, "a value is missing after", argument);
-            threads_value = argv[++i];
-        } else if (std::strncmp(argument, "--threads=", 10) == 0) {
-            threads_value = argument + 10;
-        }
-        if (threads_value != nullptr) {
+        if (const char* threads_value = option_value(argc, argv, i, program, "--threads")) {
             if (!parse_thread_count(threads_value, options.threads))
-                usage_error(program, "--threads takes a whole number from 1 to 1024, not",
-                            threads_value);
+                refuse_argument(program, "--threads takes a whole number from 1 to 1024, not",
+                                threads_value);
             continue;
         }
-        if ((program.accepts & option_plot) && is_flag(argument, "--plot")) {
-            options.plot = true;
-            continue;
-        }
-        if ((program.accepts & option_refine) && is_flag(argument, "--refine")) {
-            options.refine = true;
-            continue;
-        }
-        if (argument[0] == '-') usage_error(program, "unknown option", argument);
-        usage_error(program, "unexpected argument", argument);
+        if (take_program_option(argc, argv, i, program, options)) continue;
+        if (argument[0] == '-') refuse_argument(program, "unknown option", argument);
+        refuse_argument(program, "unexpected argument", argument);
     }
     return options;
 }
@@ -120,4 +108,4 @@ std::int32_t worker_threads(const CommandLine& options, std::int32_t work_items)
     return threads < 1 ? 1 : threads;
 }
 
-}  // namespace textio
+}  // namespace programs
