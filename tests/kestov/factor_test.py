@@ -38,7 +38,10 @@ LAST_TABLED_N = 45
 
 def nct_reference(n, coverage, confidence):
     delta = stats.norm.ppf(coverage / 100) * math.sqrt(n)
-    return stats.nct.ppf(confidence / 100, n - 1, delta) / math.sqrt(n)
+    # Floating-point flags raised inside scipy's search for small degrees of
+    # freedom do not affect the result.
+    with np.errstate(divide="ignore", invalid="ignore"):
+        return stats.nct.ppf(confidence / 100, n - 1, delta) / math.sqrt(n)
 
 
 def nct_tail(t, nu, delta, upper):
