@@ -24,7 +24,7 @@ void report_large_factor(std::int32_t spectra, double factor) {
     textio::diagnose(program_name,
                      "with %ld spectra the tolerance factor k = %.6g is large: it rests on %ld "
                      "degree%s of freedom of the estimated spread; more spectra, or --sigma-db "
-                     "with a known spread, give a firmer level",
+                     "with a known spread (lognormal model), give a firmer level",
                      spectra, factor, degrees, degrees == 1 ? "" : "s");
 }
 

@@ -383,7 +383,7 @@ class Level:
         if n <= 3:
             note = ("%s: with %d spectra the tolerance factor k = %s is large: it rests on %d "
                     "degree%s of freedom of the estimated spread; more spectra, or --sigma-db "
-                    "with a known spread, give a firmer level\n"
+                    "with a known spread (lognormal model), give a firmer level\n"
                     % (PROGRAM, n, format_g(factor, 6), n - 1, "" if n == 2 else "s"))
         return factor, None, line, note
 
