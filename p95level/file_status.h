@@ -3,18 +3,18 @@
 
 #include <string>
 
-#include "instream.h"
+#include "file_list.h"
 #include "output.h"
+#include "run_end.h"
 #include "srs_set.h"
 
 namespace kestov {
 
-// Reads the names again from the (rewound) list, writes one report line and
-// one console line per spectrum, then `method_line` when it is not empty,
-// and closes the report. A list that cannot be read or a report that cannot
-// be written whole ends the run.
-void write_file_status(textio::OutStream& console, textio::InStream& list,
-                       textio::OutStream& report, const SpectrumSet& set,
-                       const std::string& method_line);
+// Writes one report line and one console line per spectrum, `names` in list
+// order, then `method_line` when it is not empty, and closes the report; a
+// report that cannot be written whole is a failure.
+programs::Outcome write_file_status(textio::OutStream& console, const programs::FileName* names,
+                                    textio::OutStream& report, const SpectrumSet& set,
+                                    const std::string& method_line);
 
 }  // namespace kestov
