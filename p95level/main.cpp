@@ -178,9 +178,9 @@ programs::Outcome run(textio::OutStream& console, const programs::CommandLine& o
     if (programs::Outcome failed = require_lognormal_for_known_sigma(level_choice, distribution))
         return failed;
 
-    programs::Result<SpectrumList> band = find_common_band(console, list, options);
-    if (band.failed()) return std::move(band).failure();
-    SpectrumList& listed = band.value();
+    programs::Result<SpectrumList> first_pass = find_common_band(console, list, options);
+    if (first_pass.failed()) return std::move(first_pass).failure();
+    SpectrumList& listed = first_pass.value();
     if (programs::Outcome failed = load_spectra(listed, distribution, spectra)) return failed;
     if (programs::Outcome failed = require_spectra(spectra, minimum_spectra(level_choice)))
         return failed;
