@@ -186,6 +186,9 @@ def check_windows_papers(unpacked, names, problems):
 def check_manual_pages(unpacked, program_dir, problems):
     """Each page renders and shows the program's name, its synopsis and every option."""
     man_dir = os.path.join(unpacked, os.path.dirname(program_dir), "share", "man", "man1")
+    if shutil.which("man") is None:
+        problems.append("man not found (Debian's man-db): the manual pages cannot be read back")
+        return
     for program, *_ in EXAMPLE_RUNS:
         page = os.path.join(man_dir, program + ".1.gz")
         if not os.path.exists(page):
