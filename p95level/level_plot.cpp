@@ -203,18 +203,18 @@ void draw_note(plot::SvgDocument& svg, const SpectrumSet& set, const Extent& ext
     svg.add_text(plot_area.left, note_y, "start", note_size, note, "note");
 }
 
-// The common band in Hz, the one unit the program knows; nothing when no
-// frequency lies in it.
-std::string band_in_title(const SpectrumSet& set) {
-    if (set.max_points == 0) return std::string();
-    if (set.fmin == set.fmax) return textio::format(", at %g Hz", set.fmin);
-    return textio::format(", %g to %g Hz", set.fmin, set.fmax);
+// The frequencies drawn, in Hz, the one unit the program knows; nothing
+// when none is.
+std::string band_in_title(const plot::Range& frequencies) {
+    if (frequencies.empty) return std::string();
+    if (frequencies.min == frequencies.max) return textio::format(", at %g Hz", frequencies.min);
+    return textio::format(", %g to %g Hz", frequencies.min, frequencies.max);
 }
 
 }  // namespace
 
-void write_level_plot(textio::OutStream& console, const programs::FileName* names,
-                      const SpectrumSet& set, std::int32_t distribution, const P95Levels& levels) {
+programs::Outcome write_level_plot(const programs::FileName* names, const SpectrumSet& set,
+                                   std::int32_t distribution, const P95Levels& levels) {
     const bool lognormal = distribution == lognormal_distribution;
     const Extent extent = measure(set, lognormal, levels);
     const plot::Axis x = plot::make_log_axis(extent.x, plot_area.left, plot_area.right);
@@ -225,7 +225,7 @@ void write_level_plot(textio::OutStream& console, const programs::FileName* name
     svg.add_text(0.5 * picture_width, title_y, "middle", title_size,
                  textio::format("P95/50 level of %ld spectra, %s model, k = %g%s", set.nfiles,
                                 lognormal ? "lognormal" : "normal", levels.ktol,
-                                band_in_title(set).c_str()),
+                                band_in_title(extent.x).c_str()),
                  "title");
     svg.add("<g id=\"level-panel\">\n");
     svg.add_axes(plot_area, x, y);
@@ -245,7 +245,7 @@ void write_level_plot(textio::OutStream& console, const programs::FileName* name
     draw_legend(svg, names, set, lognormal);
     draw_note(svg, set, extent);
 
-    plot::write_svg_file(console, plot_file_name, svg.finish());
+    return plot::write_svg_file(plot_file_name, svg.finish());
 }
 
 }  // namespace kestov
