@@ -39,7 +39,8 @@ find_program(SHOCK_HELP2MAN help2man)
 # Everything the packages take from the build: tools/package.sh builds it.
 add_custom_target(shock_shipped ALL)
 set(shock_manual_pages OFF)
-if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
+# Builds with sanitizers ship nothing: no pages made from their programs.
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND NOT SHOCK_SANITIZE AND NOT SHOCK_SANITIZE_THREAD)
   if(SHOCK_GZIP AND SHOCK_HELP2MAN)
     set(shock_manual_pages ON)
   else()
