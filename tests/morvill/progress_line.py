@@ -29,6 +29,7 @@ SAMPLES = 100000
 ANSWERS = b"0.05\n8000\n1\n"
 DRAWN = re.compile(rb"\r trial (\d+) of 8000 \(\d+ %\), \d+ trials/s, best RMS [^,]+, about \d+ s left *")
 CLEARED = re.compile(rb"\r +\r")
+CLEARED_AGAIN = re.compile(rb"(?:\r +\r)+")
 
 
 def make_histories(folder):
@@ -159,7 +160,9 @@ def main():
                 failures.append(f"{name}: no progress line was drawn: {terminal[:120]!r}")
                 continue
             rest = terminal[last_drawn[-1].end():]
-            if not CLEARED.fullmatch(rest):
+            # A signal just before a line is drawn clears the columns it
+            # was about to take: twice cleared is clean all the same.
+            if not CLEARED_AGAIN.fullmatch(rest):
                 failures.append(f"{name}: the line is not cleared at the end: {terminal[-120:]!r}")
             leftovers = [n for n in os.listdir(folder) if n.endswith(".tmp")]
             if leftovers:
