@@ -2,11 +2,13 @@
 // written are removed and a raw terminal is restored, then the signal's own
 // default action ends the process, so its parent sees how it ended.
 #include "internal/process_end.h"
+#include "console.h"
 
 #include <csignal>
 #include <cstdio>
 
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -18,6 +20,34 @@ namespace {
 
 char temporary_names[temporary_slots][temporary_path_capacity];
 volatile std::sig_atomic_t temporary_in_use[temporary_slots];
+// The characters of the progress line on the screen, for the handlers.
+volatile std::sig_atomic_t progress_shown = 0;
+
+// Only calls a signal handler may make.
+void write_error_raw(const char* text, int length) {
+#ifdef _WIN32
+    _write(2, text, static_cast<unsigned>(length));
+#else
+    while (length > 0) {
+        ssize_t written = write(STDERR_FILENO, text, static_cast<std::size_t>(length));
+        if (written <= 0) return;
+        text += written;
+        length -= static_cast<int>(written);
+    }
+#endif
+}
+
+void clear_progress_from_handler() {
+    int left = progress_shown;
+    if (left <= 0) return;
+    static const char spaces[] = "                                ";
+    constexpr int spaces_length = sizeof spaces - 1;
+    write_error_raw("\r", 1);
+    for (; left > 0; left -= spaces_length)
+        write_error_raw(spaces, left < spaces_length ? left : spaces_length);
+    write_error_raw("\r", 1);
+    progress_shown = 0;
+}
 
 void remove_every_temporary() {
     for (std::size_t slot = 0; slot < temporary_slots; ++slot)
@@ -49,6 +79,7 @@ termios settings_before_raw;
 
 extern "C" void on_ending_signal(int signal_number) {
     remove_every_temporary();
+    clear_progress_from_handler();
     if (raw_tty >= 0) tcsetattr(raw_tty, TCSANOW, &settings_before_raw);
 
     struct sigaction default_action {};
@@ -66,6 +97,10 @@ extern "C" void on_ending_signal(int signal_number) {
 #endif
 
 }  // namespace
+
+void progress_shown_for_handlers(std::size_t length) {
+    progress_shown = static_cast<std::sig_atomic_t>(length);
+}
 
 int claim_temporary_slot() {
     for (std::size_t slot = 0; slot < temporary_slots; ++slot)
@@ -113,6 +148,7 @@ namespace {
 // more is removed here.
 BOOL WINAPI on_console_event(DWORD) {
     InterlockedExchange(&ending, 1);
+    clear_progress_from_handler();
     for (int waited = 0; temporary_active() && waited < 50; ++waited) Sleep(10);
     remove_every_temporary();
     return FALSE;  // the next handler, finally the default one, ends the process
@@ -179,3 +215,13 @@ void clear_raw_terminal() { raw_tty = -1; }
 #endif
 
 }  // namespace textio::internal
+
+namespace textio {
+
+void note_progress_line(std::size_t shown_length) {
+    internal::install_ending_handlers();
+    constexpr std::size_t longest = 1000;  // far beyond any progress line
+    internal::progress_shown_for_handlers(shown_length < longest ? shown_length : longest);
+}
+
+}  // namespace textio

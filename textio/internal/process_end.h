@@ -27,6 +27,10 @@ void remove_temporary(int slot);
 // Whether any temporary file may exist.
 bool temporary_active();
 
+// The characters of a progress line on the screen (see note_progress_line),
+// which the handlers clear.
+void progress_shown_for_handlers(std::size_t length);
+
 // Installs, once, the handlers of every catchable signal whose default
 // action ends the process (one ignored, as under nohup, stays ignored),
 // and ignores SIGXFSZ, so a file-size limit fails the write instead of
