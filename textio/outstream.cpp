@@ -124,7 +124,35 @@ bool OutStream::close() {
     return ok;
 }
 
+namespace {
+
+// On a terminal a control byte in a name (an ESC sequence typed into
+// files.in) would act instead of showing: it is shown as '?'. Line ends
+// stay, and so do CR (the progress line) and tab; files and pipes get every
+// byte as it is.
+bool acts_on_a_terminal(unsigned char byte) {
+    return (byte < 0x20 && byte != '\n' && byte != '\r' && byte != '\t') || byte == 0x7f;
+}
+
+void write_for_terminal(const char* text, std::size_t length, std::FILE* file) {
+    char shown[256];
+    while (length > 0) {
+        const std::size_t chunk = length < sizeof shown ? length : sizeof shown;
+        for (std::size_t i = 0; i < chunk; ++i)
+            shown[i] = acts_on_a_terminal(static_cast<unsigned char>(text[i])) ? '?' : text[i];
+        std::fwrite(shown, 1, chunk, file);
+        text += chunk;
+        length -= chunk;
+    }
+}
+
+}  // namespace
+
 void OutStream::write(const char* text, std::size_t length) {
+    if (console_ && flush_each_message_) {
+        write_for_terminal(text, length, file_);
+        return;
+    }
 #ifdef _WIN32
     if (temporary_slot_ >= 0 && internal::interrupt_requested()) {
         internal::abandon_temporary_file(file_, temporary_slot_);
@@ -142,7 +170,10 @@ void OutStream::end_message() {
 bool standard_error_is_terminal() { return textio_isatty(textio_fileno(stderr)) != 0; }
 
 void write_standard_error(const char* text, std::size_t length) {
-    std::fwrite(text, 1, length, stderr);
+    if (standard_error_is_terminal())
+        write_for_terminal(text, length, stderr);
+    else
+        std::fwrite(text, 1, length, stderr);
     std::fflush(stderr);
 }
 

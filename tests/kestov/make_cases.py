@@ -437,6 +437,11 @@ CASES = {
         stdin=b"1\n",
         files=dict({"files.in": b"a.srs\nb.srs\ndir.srs\n", "dir.srs/note": FOLDER},
                    **TWO_SPECTRA)),
+    # Control bytes in a name reach a file or a pipe as they are (only a
+    # terminal is shown '?' for them).
+    "control_bytes_in_name": dict(
+        stdin=b"1\n",
+        files=dict({"files.in": b"a.srs h\x1b[2Jx\x07.srs\n"}, **TWO_SPECTRA)),
     "files_in_folder": dict(
         stdin=b"1\n",
         files=dict({"files.in/a.srs": lines((10, 1))}, **TWO_SPECTRA)),

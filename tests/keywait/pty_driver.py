@@ -374,6 +374,35 @@ class EndedInTheProgramsLastWait(PtyTestCase):
                            ["file_check.txt", "KESTOV.txt", "KESTOV.svg"])
 
 
+class ControlBytesInNames(PtyTestCase):
+    """A name with control bytes (an ESC sequence, a bell) in files.in is
+    echoed to the terminal with each such byte as '?', so the terminal does
+    not act on it; the console table and the failure message alike."""
+
+    def test_names_shown_safely(self):
+        name = b"h\x1b[2Jx\x07.txt"
+        folder = tempfile.mkdtemp(prefix="control-bytes-")
+        self.addCleanup(lambda: subprocess.run(["rm", "-rf", folder]))
+        with open(os.path.join(folder, "files.in"), "wb") as f:
+            f.write(b"a.srs " + name + b"\n")
+        with open(os.path.join(folder, "a.srs"), "w") as f:
+            f.write("10 1\n20 2\n")
+        probe = self.start(stdin="tty", command=[PROGRAMS["KESTOV"]], cwd=folder)
+        self.assertTrue(probe.wait_until_raw(), "no first wait")
+        probe.send(b"k")
+        end = time.monotonic() + WAIT_LIMIT
+        while not probe.settings()[LFLAG] & termios.ICANON and time.monotonic() < end:
+            probe._read_some(0.005)
+        probe.send(b"1\n")
+        self.expect_output(probe, b"Press any key to exit.")
+        self.assertTrue(probe.wait_until_raw())
+        probe.send(b"k")
+        self.assertEqual(probe.finish(), 1)
+        self.assertIn(b"Failed to open file: h?[2Jx?.txt", probe.output)
+        self.assertNotIn(b"\x1b[2J", probe.output)
+        self.assertNotIn(b"\x07", probe.output)
+
+
 class NoControllingTerminal(unittest.TestCase):
     def test_returns_at_once(self):
         # A terminal on standard input that is not the controlling terminal
