@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <new>
 #include <utility>
 
 #include "answers.h"
@@ -188,6 +189,13 @@ int main(int argc, char** argv) {
     const programs::CommandLine options = programs::parse_command_line(argc, argv, program_info);
     textio::OutStream console;
     console.open_console();
-    const programs::Outcome outcome = run(console, options);
+    programs::Outcome outcome;
+    // An allocation that fails, on any of the run's threads, ends the run
+    // here; the files it was writing have been removed on the way out.
+    try {
+        outcome = run(console, options);
+    } catch (const std::bad_alloc&) {
+        outcome = programs::failure("\n Out of memory \n");
+    }
     return programs::end_run(console, outcome);
 }

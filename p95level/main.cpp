@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <new>
 #include <utility>
 
 #include "answers.h"
@@ -220,6 +221,13 @@ int main(int argc, char** argv) {
     const kestov::LevelChoice level_choice = kestov::level_options(options);
     textio::OutStream console;
     console.open_console();
-    const programs::Outcome outcome = kestov::run(console, options, level_choice);
+    programs::Outcome outcome;
+    // An allocation that fails, on any of the run's threads, ends the run
+    // here; the files it was writing have been removed on the way out.
+    try {
+        outcome = kestov::run(console, options, level_choice);
+    } catch (const std::bad_alloc&) {
+        outcome = programs::failure("\n Out of memory \n");
+    }
     return programs::end_run(console, outcome);
 }

@@ -29,7 +29,9 @@ OutStream::~OutStream() {
     if (console_) return;
     // A file meant for another's place that was never closed belongs to a
     // run that ended early: the empty file stays in the place.
-    if (!in_place_target_.empty()) {
+    // So is a temporary file never committed (a run ended by a failure
+    // thrown past it): it is removed.
+    if (!in_place_target_.empty() || temporary_slot_ >= 0) {
         abandon();
         return;
     }
