@@ -20,29 +20,49 @@ namespace {
 // the result is the same on every machine.
 constexpr double tolerance_fraction = 1e-8;
 
+// A step adds up to every history once per placement it evaluates; below
+// this many samples the hand-overs of a step cost more than its threads
+// bring (measured: 39 histories of 5000 samples refined in 0.04 s on one
+// thread and in 0.12 to 0.17 s on 15).
+constexpr double threaded_step_work = 1e6;
+// Samples a thread should have for its share of a step, at least.
+constexpr std::int32_t samples_per_thread = 8192;
+
+// Samples per item of the others' estimate.
+constexpr std::int32_t estimate_block = 16384;
+
 struct Placement {
     double sign;
     std::int32_t shift;
 };
 
+// What a history holds whatever the others do: its energy and its count of
+// nonzero samples.
+struct HistoryTotals {
+    double energy = 0.0;
+    std::int32_t nonzero = 0;
+};
+
 // The energy and the count of nonzero samples of one history inside the
-// window of every shift, the window sliding one sample per shift. The
-// energies are estimates like the correlation; the counts are exact, so an
-// empty window is known for certain.
+// window of every shift, the window [s, s + length) sliding one sample per
+// shift. The composite is at most one sample shorter than the longest
+// history, so window 0 starts from the history's totals less at most a
+// sample and the others lose a sample each. The energies are estimates
+// like the correlation; the counts are exact, so an empty window is known
+// for certain.
 struct WindowSums {
     std::vector<double> energy;
     std::vector<std::int32_t> nonzero;
 
     void fill(const double* amp, std::int32_t samples, std::int32_t length,
-              std::int32_t last_shift) {
+              std::int32_t last_shift, const HistoryTotals& totals) {
         energy.resize(last_shift + 1);
         nonzero.resize(last_shift + 1);
-        double e = 0.0;
-        std::int32_t count = 0;
-        const std::int32_t first_end = std::min(samples, length);
-        for (std::int32_t k = 0; k < first_end; ++k) {
-            e = e + amp[k] * amp[k];
-            count += amp[k] != 0.0 ? 1 : 0;
+        double e = totals.energy;
+        std::int32_t count = totals.nonzero;
+        for (std::int32_t k = length; k < samples; ++k) {
+            e = e - amp[k] * amp[k];
+            count -= amp[k] != 0.0 ? 1 : 0;
         }
         for (std::int32_t s = 0; s <= last_shift; ++s) {
             energy[s] = e;
@@ -71,14 +91,25 @@ public:
           progress_(progress),
           length_(histories.nmax),
           widest_useful_(widest_useful_shift(histories, settings.largest_shift)),
-          sums_(histories, settings.threads),
-          correlation_(histories.nmax, widest_useful_, settings.threads),
+          pool_(settings.threads),
+          sums_(histories, pool_),
+          correlation_(histories.nmax, widest_useful_, pool_),
+          totals_(histories.nfiles),
           cross_(widest_useful_ + 1),
+          others_(histories.nmax),
           composite_(histories.nmax) {
         outcome_.draws = start;
         double sumsq = trial_composite(histories_, outcome_.draws, composite_.data());
         rms_ = rms_of(sumsq);
         outcome_.start_rms = rms_;
+        pool_.run(histories_.nfiles, [&](std::int32_t i, std::int32_t) {
+            const double* amp = histories_.amp[i];
+            HistoryTotals& totals = totals_[i];
+            for (std::int32_t k = 0; k < samples_of(i); ++k) {
+                totals.energy = totals.energy + amp[k] * amp[k];
+                totals.nonzero += amp[k] != 0.0 ? 1 : 0;
+            }
+        });
     }
 
     RefineOutcome run() {
@@ -90,6 +121,9 @@ public:
             }
             outcome_.rounds = round;
             if (!changed) break;
+            // Once per round: the file holds the composite of the round's
+            // last change, and every change is on the console already.
+            if (!write_composite(composite_.data(), length_)) fail_composite_write(console_);
         }
         outcome_.final_rms = rms_;
         return outcome_;
@@ -105,7 +139,16 @@ private:
         return std::min(largest, longest);
     }
 
+    std::int32_t samples_of(std::int32_t i) const {
+        return std::min(histories_.samples[i], row_samples);
+    }
+
     double rms_of(double sumsq) const { return std::sqrt(sumsq / length_); }
+
+    bool write_composite(const double* comp, std::int32_t length) {
+        if (progress_.write_composite) return progress_.write_composite(comp, length);
+        return write_composite_file(comp, length, settings_.dt, settings_.threads);
+    }
 
     bool improve_history(std::int32_t round, std::int32_t i) {
         Placement best{outcome_.draws.sign[i], outcome_.draws.shift[i]};
@@ -118,9 +161,7 @@ private:
         rms_ = best_rms;
         ++outcome_.changes;
         report_change(round, i);
-        sums_.composite(best.sign, best.shift, composite_.data());
-        if (!write_composite_file(composite_.data(), length_, settings_.dt, settings_.threads))
-            fail_composite_write(console_);
+        sums_.take_kept(composite_);
         return true;
     }
 
@@ -133,21 +174,50 @@ private:
                           outcome_.draws.shift[j]);
     }
 
+    // The composite without history i, an estimate like the correlation:
+    // the composite less that history's own contribution. Returns its sum
+    // of squares, added per block and then in block order.
+    double estimate_others(std::int32_t i) {
+        const double sign = outcome_.draws.sign[i];
+        const std::int32_t shift = outcome_.draws.shift[i];
+        const std::int32_t covered = covered_samples(histories_, i, shift);
+        const double* own = histories_.amp[i] + shift;
+        const std::int32_t blocks = (length_ + estimate_block - 1) / estimate_block;
+        block_sumsq_.assign(blocks, 0.0);
+        pool_.run(blocks, [&](std::int32_t block, std::int32_t) {
+            const std::int32_t from = block * estimate_block;
+            const std::int32_t to = std::min(length_, from + estimate_block);
+            const std::int32_t own_end = std::max(from, std::min(to, covered));
+            double sumsq = 0.0;
+            for (std::int32_t k = from; k < own_end; ++k) {
+                others_[k] = composite_[k] - sign * own[k];
+                sumsq = sumsq + others_[k] * others_[k];
+            }
+            for (std::int32_t k = own_end; k < to; ++k) {
+                others_[k] = composite_[k];
+                sumsq = sumsq + others_[k] * others_[k];
+            }
+            block_sumsq_[block] = sumsq;
+        });
+        double sumsq = 0.0;
+        for (double part : block_sumsq_) sumsq = sumsq + part;
+        return sumsq;
+    }
+
     // The estimate of every placement of history i, sum of the others'
     // squares + 2 sign cross(shift) + energy(shift), proposes; the placements
     // near the best estimate are evaluated exactly in the order shift, then
     // +1 before -1, and only a strictly larger RMS replaces the best so far.
     void find_best_placement(std::int32_t i, Placement& best, double& best_rms) {
-        const std::int32_t samples = std::min(histories_.samples[i], row_samples);
+        const std::int32_t samples = samples_of(i);
         const double* amp = histories_.amp[i];
         const std::int32_t last_shift = std::min(settings_.largest_shift, samples);
         sums_.hold_others(outcome_.draws, i);
-        windows_.fill(amp, samples, length_, last_shift);
-        correlation_.correlate(sums_.others(), amp, samples, cross_.data());
+        const double others_sumsq = estimate_others(i);
+        windows_.fill(amp, samples, length_, last_shift, totals_[i]);
+        correlation_.correlate(others_.data(), amp, samples, cross_.data());
 
-        const double others_sumsq = sums_.others_sum_of_squares();
-        double total_energy = 0.0;
-        for (std::int32_t k = 0; k < samples; ++k) total_energy = total_energy + amp[k] * amp[k];
+        const double total_energy = totals_[i].energy;
         const double tolerance =
             tolerance_fraction *
             (others_sumsq + total_energy + 2.0 * std::sqrt(others_sumsq * total_energy));
@@ -177,11 +247,11 @@ private:
                 if (empty && empty_seen) continue;
                 empty_seen = empty_seen || empty;
                 if (signs[g] == current.sign && s == current.shift) continue;
-                double sumsq = empty ? others_sumsq : sums_.sum_of_squares(signs[g], s);
-                double rms = rms_of(sumsq);
+                double rms = rms_of(sums_.sum_of_squares(signs[g], s));
                 if (rms > best_rms || (rms == best_rms && precedes({signs[g], s}, best))) {
                     best = {signs[g], s};
                     best_rms = rms;
+                    sums_.keep_candidate();
                 }
             }
         }
@@ -198,10 +268,14 @@ private:
     const RefineProgress& progress_;
     const std::int32_t length_;
     const std::int32_t widest_useful_;
+    WorkPool pool_;
     PlacementSums sums_;
     ShiftCorrelation correlation_;
+    std::vector<HistoryTotals> totals_;
     WindowSums windows_;
     std::vector<double> cross_;
+    std::vector<double> others_;     // the estimate of the composite without the free history
+    std::vector<double> block_sumsq_;
     std::vector<double> composite_;
     RefineOutcome outcome_;
     double rms_ = 0.0;
@@ -221,6 +295,12 @@ RefineOutcome refine_composite(textio::OutStream& console, const HistorySet& his
     return outcome;
 }
 
+std::int32_t refine_threads(const textio::CommandLine& options, const HistorySet& histories) {
+    const double step_work = static_cast<double>(histories.nfiles) * histories.nmax;
+    if (step_work < threaded_step_work) return 1;
+    return textio::worker_threads(options, histories.nmax / samples_per_thread + 1);
+}
+
 RefineOutcome refine_search_outcome(textio::OutStream& console, const HistorySet& histories,
                                     const SearchOutcome& outcome, double dt,
                                     bool inversion_allowed, const textio::CommandLine& options) {
@@ -229,13 +309,14 @@ RefineOutcome refine_search_outcome(textio::OutStream& console, const HistorySet
         return {};
     }
     const RefineSettings settings = {dt, inversion_allowed, outcome.largest_draw_shift,
-                                     textio::worker_threads(options, histories.nmax)};
+                                     refine_threads(options, histories)};
     ProgressLine line(0);
     const RefineProgress progress = {
         [&](const RefineStatus& status) {
             line.update_refinement(status.round, status.history, histories.nfiles, status.rms);
         },
-        [&] { line.clear(); }};
+        [&] { line.clear(); },
+        {}};
     RefineOutcome refined = refine_composite(console, histories, outcome.best_draws, settings,
                                              progress);
     line.clear();

@@ -31,9 +31,11 @@ struct RefineStatus {
 };
 // Whoever watches the refinement: told of every turn, and warned before
 // each console message (so that a progress line can make way for it).
+// write_composite, when set, takes the place of writing "composite.out".
 struct RefineProgress {
     std::function<void(const RefineStatus&)> turn;
     std::function<void()> before_message;
+    std::function<bool(const double* comp, std::int32_t length)> write_composite;
 };
 
 struct RefineOutcome {
@@ -45,11 +47,17 @@ struct RefineOutcome {
 };
 
 // Refines the composite of `start`, which must have an RMS above 0. Every
-// change is reported on the console and replaces "composite.out"; a last
-// line gives the gain.
+// change is reported on the console; "composite.out" is replaced at the end
+// of each round that changed something, so it always holds the composite of
+// a finished step and at the end the last one; a last line gives the gain.
 RefineOutcome refine_composite(textio::OutStream& console, const HistorySet& histories,
                                const TrialDraws& start, const RefineSettings& settings,
                                const RefineProgress& progress = {});
+
+// The threads worth using for a refinement: one for histories too short to
+// share a step out, otherwise as asked (by default the machine's hardware
+// threads), but not more than the composite's length can keep busy.
+std::int32_t refine_threads(const textio::CommandLine& options, const HistorySet& histories);
 
 // Refines the search's best composite, or says that there is none (and
 // returns an outcome of 0 rounds), with a progress line on a terminal.
