@@ -4,10 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include "command_line.h"
 #include "composite_file.h"
 #include "composite_sums.h"
+#include "output.h"
 #include "placement_sums.h"
-#include "search_progress.h"
 #include "shift_correlation.h"
 
 namespace morvill {
@@ -83,12 +84,11 @@ struct WindowSums {
 
 class Refiner {
 public:
-    Refiner(textio::OutStream& console, const HistorySet& histories, const TrialDraws& start,
-            const RefineSettings& settings, const RefineProgress& progress)
-        : console_(console),
+    Refiner(ImprovementSink& sink, const HistorySet& histories, const TrialDraws& start,
+            const RefineSettings& settings)
+        : sink_(sink),
           histories_(histories),
           settings_(settings),
-          progress_(progress),
           length_(histories.nmax),
           widest_useful_(widest_useful_shift(histories, settings.largest_shift)),
           pool_(settings.threads),
@@ -116,18 +116,24 @@ public:
         for (std::int32_t round = 1; round <= refine_round_limit; ++round) {
             bool changed = false;
             for (std::int32_t i = 0; i < histories_.nfiles; ++i) {
-                if (progress_.turn) progress_.turn({round, i + 1, rms_});
+                sink_.refine_turn(round, i + 1, rms_);
                 if (improve_history(round, i)) changed = true;
             }
             outcome_.rounds = round;
             if (!changed) break;
             // Once per round: the file holds the composite of the round's
             // last change, and every change is on the console already.
-            if (!write_composite(composite_.data(), length_)) fail_composite_write(console_);
+            if (!sink_.write_composite(composite_.data())) {
+                write_failed_ = true;
+                break;
+            }
         }
         outcome_.final_rms = rms_;
         return outcome_;
     }
+
+    // A composite could not be written: the refinement ended there.
+    bool write_failed() const { return write_failed_; }
 
 private:
     // Shifts past a history's last sample read only zeros, as its own
@@ -145,11 +151,6 @@ private:
 
     double rms_of(double sumsq) const { return std::sqrt(sumsq / length_); }
 
-    bool write_composite(const double* comp, std::int32_t length) {
-        if (progress_.write_composite) return progress_.write_composite(comp, length);
-        return write_composite_file(comp, length, settings_.dt, settings_.threads);
-    }
-
     bool improve_history(std::int32_t round, std::int32_t i) {
         Placement best{outcome_.draws.sign[i], outcome_.draws.shift[i]};
         double best_rms = rms_;
@@ -160,18 +161,9 @@ private:
         outcome_.draws.shift[i] = best.shift;
         rms_ = best_rms;
         ++outcome_.changes;
-        report_change(round, i);
+        sink_.show_refine_change(round, i + 1, rms_, outcome_.draws);
         sums_.take_kept(composite_);
         return true;
-    }
-
-    void report_change(std::int32_t round, std::int32_t i) {
-        if (progress_.before_message) progress_.before_message();
-        textio::print(console_, "\n Refine round %ld, history %ld: RMS %10.5g\n", round, i + 1,
-                      rms_);
-        for (std::int32_t j = 0; j < histories_.nfiles; ++j)
-            textio::print(console_, " %4.1f  %ld \n", outcome_.draws.sign[j],
-                          outcome_.draws.shift[j]);
     }
 
     // The composite without history i, an estimate like the correlation:
@@ -262,10 +254,9 @@ private:
         return a.sign > b.sign;
     }
 
-    textio::OutStream& console_;
+    ImprovementSink& sink_;
     const HistorySet& histories_;
     const RefineSettings settings_;
-    const RefineProgress& progress_;
     const std::int32_t length_;
     const std::int32_t widest_useful_;
     WorkPool pool_;
@@ -279,48 +270,42 @@ private:
     std::vector<double> composite_;
     RefineOutcome outcome_;
     double rms_ = 0.0;
+    bool write_failed_ = false;
 };
 
 }  // namespace
 
-RefineOutcome refine_composite(textio::OutStream& console, const HistorySet& histories,
-                               const TrialDraws& start, const RefineSettings& settings,
-                               const RefineProgress& progress) {
-    Refiner refiner(console, histories, start, settings, progress);
+programs::Result<RefineOutcome> refine_composite(ImprovementSink& sink, const HistorySet& histories,
+                                                 const TrialDraws& start,
+                                                 const RefineSettings& settings) {
+    sink.begin_refinement(settings.threads);
+    Refiner refiner(sink, histories, start, settings);
     RefineOutcome outcome = refiner.run();
-    if (progress.before_message) progress.before_message();
-    double gain = (outcome.final_rms - outcome.start_rms) / outcome.start_rms * 100.0;
-    textio::print(console, "\n Refinement: RMS %.5g to %.5g, %.2f %% higher, after round %ld. \n",
-                  outcome.start_rms, outcome.final_rms, gain, outcome.rounds);
+    if (refiner.write_failed()) return programs::cannot_write(composite_file_name);
+    sink.show_refine_gain(outcome.start_rms, outcome.final_rms, outcome.rounds);
+    sink.clear_progress();
     return outcome;
 }
 
-std::int32_t refine_threads(const textio::CommandLine& options, const HistorySet& histories) {
+std::int32_t refine_threads(const programs::CommandLine& options, const HistorySet& histories) {
     const double step_work = static_cast<double>(histories.nfiles) * histories.nmax;
     if (step_work < threaded_step_work) return 1;
-    return textio::worker_threads(options, histories.nmax / samples_per_thread + 1);
+    return programs::worker_threads(options, histories.nmax / samples_per_thread + 1);
 }
 
-RefineOutcome refine_search_outcome(textio::OutStream& console, const HistorySet& histories,
-                                    const SearchOutcome& outcome, double dt,
-                                    bool inversion_allowed, const textio::CommandLine& options) {
+programs::Result<RefineOutcome> refine_search_outcome(textio::OutStream& console,
+                                                      ImprovementSink& sink,
+                                                      const HistorySet& histories,
+                                                      const SearchOutcome& outcome,
+                                                      bool inversion_allowed,
+                                                      const programs::CommandLine& options) {
     if (outcome.improvements.empty()) {
         textio::print(console, "\n No composite to refine. \n");
-        return {};
+        return RefineOutcome{};
     }
-    const RefineSettings settings = {dt, inversion_allowed, outcome.largest_draw_shift,
+    const RefineSettings settings = {inversion_allowed, outcome.largest_draw_shift,
                                      refine_threads(options, histories)};
-    ProgressLine line(0);
-    const RefineProgress progress = {
-        [&](const RefineStatus& status) {
-            line.update_refinement(status.round, status.history, histories.nfiles, status.rms);
-        },
-        [&] { line.clear(); },
-        {}};
-    RefineOutcome refined = refine_composite(console, histories, outcome.best_draws, settings,
-                                             progress);
-    line.clear();
-    return refined;
+    return refine_composite(sink, histories, outcome.best_draws, settings);
 }
 
 }  // namespace morvill

@@ -5,15 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,10 +17,11 @@
 #include "composite_sums.h"
 #include "fft.h"
 #include "history_set.h"
+#include "output.h"
 #include "placement_sums.h"
+#include "plain_composite.h"
 #include "refine_composite.h"
 #include "shift_correlation.h"
-#include "textio.h"
 #include "trial_draws.h"
 #include "work_pool.h"
 
@@ -32,24 +29,10 @@ namespace {
 
 using morvill::HistorySet;
 using morvill::TrialDraws;
+using namespace morvill_test;
 
 HistorySet histories;
 double reference_comp[morvill::row_samples];
-
-std::uint64_t bits(double x) {
-    std::uint64_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
-}
-
-void clear_histories() {
-    for (std::int32_t i = 0; i < morvill::table_rows; ++i) {
-        std::fill(histories.amp[i], histories.amp[i] + histories.samples[i], 0.0);
-        histories.samples[i] = 0;
-    }
-    histories.nfiles = 0;
-    histories.nmax = 0;
-}
 
 void add_history(const std::vector<double>& values) {
     std::int32_t i = histories.nfiles++;
@@ -62,7 +45,7 @@ void add_history(const std::vector<double>& values) {
 // own; some exact zeros and copies of the row before, so ties and empty
 // windows occur.
 void random_histories(std::mt19937_64& rng, std::int32_t nfiles, std::int32_t longest) {
-    clear_histories();
+    clear_histories(histories);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     for (std::int32_t i = 0; i < nfiles; ++i) {
         std::int32_t n = 1 + static_cast<std::int32_t>(rng() % longest);
@@ -78,22 +61,6 @@ void random_histories(std::mt19937_64& rng, std::int32_t nfiles, std::int32_t lo
         if (rng() % 9 == 0) std::fill(values.begin(), values.end(), 0.0);
         add_history(values);
     }
-}
-
-// The composite summed in the program's order, by its plain definition.
-double plain_sum_of_squares(const TrialDraws& d, double* comp) {
-    double sumsq = 0;
-    for (std::int32_t k = 0; k < histories.nmax; ++k) {
-        double c = 0;
-        for (std::int32_t i = 0; i < histories.nfiles; ++i) {
-            std::int64_t p = std::int64_t{k} + d.shift[i];
-            double a = p < morvill::row_samples ? histories.amp[i][p] : 0.0;
-            c = c + d.sign[i] * a;
-        }
-        comp[k] = c;
-        sumsq = sumsq + c * c;
-    }
-    return sumsq;
 }
 
 TEST(Fft, MatchesTheDirectTransformAndInvertsIt) {
@@ -224,10 +191,11 @@ struct Reference {
 // Every shift from 0 to the largest, both signs when allowed, evaluated by
 // the plain definition; the largest RMS wins, ties to the smaller shift,
 // then to +1; a change only when the RMS rises strictly.
-Reference brute_force_refinement(TrialDraws draws, const morvill::RefineSettings& settings) {
+Reference brute_force_refinement(TrialDraws draws, double dt,
+                                 const morvill::RefineSettings& settings) {
     Reference out;
     const double length = histories.nmax;
-    const double start = std::sqrt(plain_sum_of_squares(draws, reference_comp) / length);
+    const double start = std::sqrt(plain_sum_of_squares(histories, draws, reference_comp) / length);
     double rms = start;
     std::int32_t rounds = 0;
     for (std::int32_t round = 1; round <= morvill::refine_round_limit; ++round) {
@@ -243,7 +211,7 @@ Reference brute_force_refinement(TrialDraws draws, const morvill::RefineSettings
                     TrialDraws trial = draws;
                     trial.sign[i] = sign;
                     trial.shift[i] = shift;
-                    double value = std::sqrt(plain_sum_of_squares(trial, reference_comp) / length);
+                    double value = std::sqrt(plain_sum_of_squares(histories, trial, reference_comp) / length);
                     if (value > best_rms) {
                         best_rms = value;
                         best = trial;
@@ -256,16 +224,12 @@ Reference brute_force_refinement(TrialDraws draws, const morvill::RefineSettings
             rms = best_rms;
             changed = true;
             out.console += textio::format("\n Refine round %ld, history %ld: RMS %10.5g\n", round,
-                                          i + 1, rms);
-            for (std::int32_t j = 0; j < histories.nfiles; ++j)
-                out.console += textio::format(" %4.1f  %ld \n", draws.sign[j], draws.shift[j]);
+                                          i + 1, rms) +
+                           placement_lines(draws, histories.nfiles);
         }
         if (!changed) break;
-        plain_sum_of_squares(draws, reference_comp);
-        std::string file;
-        for (std::int32_t k = 0; k < histories.nmax; ++k)
-            file += textio::format(" %10.5e  %10.5e \n", k * settings.dt, reference_comp[k]);
-        out.round_files.push_back(file);
+        plain_sum_of_squares(histories, draws, reference_comp);
+        out.round_files.push_back(composite_file_text(reference_comp, histories.nmax, dt));
     }
     out.console += textio::format(
         "\n Refinement: RMS %.5g to %.5g, %.2f %% higher, after round %ld. \n", start, rms,
@@ -273,69 +237,70 @@ Reference brute_force_refinement(TrialDraws draws, const morvill::RefineSettings
     return out;
 }
 
-std::string read_whole(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+// The progress of a refinement, checked as it goes: rounds and RMS never
+// fall, and "composite.out" is replaced at the end of each round that
+// changed something and at no other time, so at every turn it holds the
+// composite of the round before (none before the first round's end).
+class WatchedSink : public morvill::ImprovementSink {
+public:
+    WatchedSink(textio::OutStream& console, double dt, const Reference& want,
+                const std::string& label)
+        : ImprovementSink(console, histories, dt), dt_(dt), want_(want), label_(label) {}
+
+    void refine_turn(std::int32_t round, std::int32_t history, double rms) override {
+        EXPECT_GE(rms, last_rms_) << label_;
+        EXPECT_GE(round, last_round_) << label_;
+        last_rms_ = rms;
+        last_round_ = round;
+        const std::size_t rounds_before = round - 1;
+        EXPECT_EQ(written_.size(), rounds_before) << label_ << ", round " << round;
+        if (rounds_before == 0) {
+            EXPECT_FALSE(std::filesystem::exists("composite.out")) << label_;
+        } else if (rounds_before <= want_.round_files.size()) {
+            EXPECT_EQ(read_whole("composite.out"), want_.round_files[rounds_before - 1])
+                << label_ << ", round " << round << ", history " << history;
+        }
+        ImprovementSink::refine_turn(round, history, rms);
+    }
+
+    bool write_composite(const double* composite) override {
+        written_.push_back(composite_file_text(composite, histories.nmax, dt_));
+        return ImprovementSink::write_composite(composite);
+    }
+
+    const std::vector<std::string>& written() const { return written_; }
+
+private:
+    const double dt_;
+    const Reference& want_;
+    const std::string& label_;
+    double last_rms_ = 0;
+    std::int32_t last_round_ = 0;
+    std::vector<std::string> written_;
+};
 
 class Refinement : public ::testing::Test {
 protected:
-    void SetUp() override {
-        namespace fs = std::filesystem;
-        folder_ = fs::temp_directory_path() / ("morvill-refine-test-" +
-            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(folder_);
-        before_ = fs::current_path();
-        fs::current_path(folder_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(before_);
-        std::filesystem::remove_all(folder_);
-    }
-
-    // Runs the refinement from `start` on each thread count and checks it
-    // against brute force: the console, and "composite.out" replaced once at
-    // the end of each round that changed something, so at every turn it
-    // holds the composite of the last round before (none before the first
-    // round's end). Also that the RMS reported to the progress never falls.
-    // Returns the console text of the first count.
-    std::string check(const TrialDraws& start, morvill::RefineSettings settings,
+    // Runs the refinement from `start` on each thread count, checks it
+    // against brute force (the console and every replacement of
+    // "composite.out", as WatchedSink says), and returns the console text
+    // of the first count.
+    std::string check(const TrialDraws& start, double dt, morvill::RefineSettings settings,
                       const std::string& label,
                       std::initializer_list<std::int32_t> thread_counts = {1, 2, 3, 8}) {
-        const Reference want = brute_force_refinement(start, settings);
+        const Reference want = brute_force_refinement(start, dt, settings);
         std::string first_console;
         for (std::int32_t threads : thread_counts) {
             settings.threads = threads;
             const std::string run = label + ", " + std::to_string(threads) + " threads";
             std::filesystem::remove("composite.out");
-            double last_rms = 0;
-            std::int32_t last_round = 0;
             std::vector<std::string> written;
-            const morvill::RefineProgress progress = {
-                [&](const morvill::RefineStatus& status) {
-                    EXPECT_GE(status.rms, last_rms) << run;
-                    EXPECT_GE(status.round, last_round) << run;
-                    last_rms = status.rms;
-                    last_round = status.round;
-                    const std::size_t rounds_before = status.round - 1;
-                    ASSERT_EQ(written.size(), rounds_before) << run << ", round " << status.round;
-                    if (rounds_before == 0)
-                        EXPECT_FALSE(std::filesystem::exists("composite.out")) << run;
-                    else
-                        EXPECT_EQ(read_whole("composite.out"), want.round_files[rounds_before - 1])
-                            << run << ", round " << status.round << ", history " << status.history;
-                },
-                {},
-                [&](const double* comp, std::int32_t length) {
-                    written.push_back(read_composite(comp, length, settings.dt));
-                    return morvill::write_composite_file(comp, length, settings.dt, threads);
-                }};
             {
                 textio::OutStream console;
                 EXPECT_TRUE(console.create("console.txt"));
-                morvill::refine_composite(console, histories, start, settings, progress);
+                WatchedSink sink(console, dt, want, run);
+                EXPECT_FALSE(morvill::refine_composite(sink, histories, start, settings).failed()) << run;
+                written = sink.written();
             }
             const std::string got = read_whole("console.txt");
             EXPECT_EQ(got, want.console) << run;
@@ -349,15 +314,7 @@ protected:
         return first_console;
     }
 
-    // The lines a composite is written as.
-    static std::string read_composite(const double* comp, std::int32_t length, double dt) {
-        std::string text;
-        for (std::int32_t k = 0; k < length; ++k)
-            text += textio::format(" %10.5e  %10.5e \n", k * dt, comp[k]);
-        return text;
-    }
-
-    std::filesystem::path folder_, before_;
+    const ScratchFolder folder_{"morvill-refine-test-"};
 };
 
 TrialDraws random_start(std::mt19937_64& rng, std::int32_t largest_shift, bool inversion) {
@@ -381,8 +338,8 @@ TEST_F(Refinement, EveryStepIsTheBruteForceChoice) {
         std::int32_t largest = widths[setting % 5];
         bool inversion = setting % 3 != 2;
         TrialDraws start = random_start(rng, largest, inversion);
-        if (plain_sum_of_squares(start, reference_comp) == 0) continue;
-        check(start, {0.5, inversion, largest, 1}, "setting " + std::to_string(setting));
+        if (plain_sum_of_squares(histories, start, reference_comp) == 0) continue;
+        check(start, 0.5, {inversion, largest, 1}, "setting " + std::to_string(setting));
     }
 }
 
@@ -398,7 +355,7 @@ TEST_F(Refinement, LongHistoriesOnEveryThreadCount) {
         const std::int32_t nfiles = 2 + setting;
         const std::int32_t longest = 9000 + 6000 * setting;
         const std::int32_t largest = 60 + 40 * setting;
-        clear_histories();
+        clear_histories(histories);
         for (std::int32_t i = 0; i < nfiles; ++i) {
             std::vector<double> values(longest / 2 + rng() % (longest / 2));
             const std::int32_t lead = static_cast<std::int32_t>(rng() % largest);
@@ -412,7 +369,7 @@ TEST_F(Refinement, LongHistoriesOnEveryThreadCount) {
             add_history(values);
         }
         TrialDraws start = random_start(rng, largest, true);
-        std::string console = check(start, {0.5, true, largest, 1}, "long setting " + std::to_string(setting));
+        std::string console = check(start, 0.5, {true, largest, 1}, "long setting " + std::to_string(setting));
         EXPECT_NE(console.find("Refine round 1"), std::string::npos) << "setting " << setting;
         rounds_with_changes += console.find("Refine round 2") != std::string::npos ? 1 : 0;
     }
@@ -443,11 +400,11 @@ TEST_F(Refinement, EdgeCases) {
         {"one spike: tied placements", {ring(60, 10, 1), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2.0}}, 45, true, true},
     };
     for (const Case& c : cases) {
-        clear_histories();
+        clear_histories(histories);
         for (const auto& row : c.rows) add_history(row);
         TrialDraws start{};
         for (std::int32_t i = 0; i < histories.nfiles; ++i) start.sign[i] = 1.0;
-        std::string console = check(start, {0.001, c.inversion, c.largest_shift, 1}, c.label, {1, 3});
+        std::string console = check(start, 0.001, {c.inversion, c.largest_shift, 1}, c.label, {1, 3});
         EXPECT_EQ(console.find("Refine round") != std::string::npos, c.expect_steps) << c.label;
         if (c.largest_shift == 0) {
             for (std::int32_t i = 0; i < histories.nfiles; ++i)
