@@ -48,17 +48,23 @@ void PlacementSums::for_each_block(std::int32_t count, const Job& job) {
 
 // A sum that starts at +0 is never -0, and adding +-0 to a value leaves
 // it bit for bit as it was: where a history adds zeros, it can be skipped.
-void PlacementSums::hold_others(const TrialDraws& draws, std::int32_t moving) {
+std::int32_t PlacementSums::blocks(std::int32_t length) {
+    return (length + part_samples - 1) / part_samples;
+}
+
+void PlacementSums::hold_others(const TrialDraws& draws, std::int32_t moving,
+                                const BlockJob& also) {
     bool extends = summed_ <= moving;
     for (std::int32_t j = 0; extends && j < summed_; ++j) extends = same_place(draws, draws_, j);
     const std::int32_t first = extends ? summed_ : 0;
     draws_ = draws;
     moving_ = moving;
     summed_ = moving;
-    if (extends && first == moving) return;
+    if (extends && first == moving && !also) return;
     for_each_block(histories_.nmax, [&](std::int32_t from, std::int32_t to) {
         if (!extends) std::fill(before_.begin() + from, before_.begin() + to, 0.0);
         for (std::int32_t j = first; j < moving; ++j) add_placed(before_.data(), draws_, j, from, to);
+        if (also) also(from / part_samples, from, to);
     });
 }
 

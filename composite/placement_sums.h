@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "history_set.h"
@@ -22,8 +23,14 @@ public:
     // Holds history `moving` free and the others at their places in
     // `draws`. Moving on to the next history with the earlier ones where
     // they were adds one history to the sum of those before it; any other
-    // call sums them anew.
-    void hold_others(const TrialDraws& draws, std::int32_t moving);
+    // call sums them anew. `also`, when set, is called for every block of
+    // samples [from, to) on the same threads, so that a step hands out its
+    // blocks once.
+    using BlockJob = std::function<void(std::int32_t block, std::int32_t from, std::int32_t to)>;
+    void hold_others(const TrialDraws& draws, std::int32_t moving, const BlockJob& also = {});
+
+    // The blocks hold_others calls `also` for.
+    static std::int32_t blocks(std::int32_t length);
 
     // The composite's sum of squares with the free history at (sign, shift).
     double sum_of_squares(double sign, std::int32_t shift);

@@ -29,9 +29,6 @@ constexpr double threaded_step_work = 1e6;
 // Samples a thread should have for its share of a step, at least.
 constexpr std::int32_t samples_per_thread = 8192;
 
-// Samples per item of the others' estimate.
-constexpr std::int32_t estimate_block = 16384;
-
 struct Placement {
     double sign;
     std::int32_t shift;
@@ -166,19 +163,18 @@ private:
         return true;
     }
 
-    // The composite without history i, an estimate like the correlation:
-    // the composite less that history's own contribution. Returns its sum
-    // of squares, added per block and then in block order.
-    double estimate_others(std::int32_t i) {
+    // Holds history i free, and beside it the composite without it, an
+    // estimate like the correlation: the composite less that history's own
+    // contribution, in the same blocks. Returns the estimate's sum of
+    // squares, added per block and then in block order.
+    double hold_others(std::int32_t i) {
         const double sign = outcome_.draws.sign[i];
         const std::int32_t shift = outcome_.draws.shift[i];
         const std::int32_t covered = covered_samples(histories_, i, shift);
         const double* own = histories_.amp[i] + shift;
-        const std::int32_t blocks = (length_ + estimate_block - 1) / estimate_block;
-        block_sumsq_.assign(blocks, 0.0);
-        pool_.run(blocks, [&](std::int32_t block, std::int32_t) {
-            const std::int32_t from = block * estimate_block;
-            const std::int32_t to = std::min(length_, from + estimate_block);
+        block_sumsq_.assign(PlacementSums::blocks(length_), 0.0);
+        sums_.hold_others(outcome_.draws, i, [&](std::int32_t block, std::int32_t from,
+                                                 std::int32_t to) {
             const std::int32_t own_end = std::max(from, std::min(to, covered));
             double sumsq = 0.0;
             for (std::int32_t k = from; k < own_end; ++k) {
@@ -204,8 +200,7 @@ private:
         const std::int32_t samples = samples_of(i);
         const double* amp = histories_.amp[i];
         const std::int32_t last_shift = std::min(settings_.largest_shift, samples);
-        sums_.hold_others(outcome_.draws, i);
-        const double others_sumsq = estimate_others(i);
+        const double others_sumsq = hold_others(i);
         windows_.fill(amp, samples, length_, last_shift, totals_[i]);
         correlation_.correlate(others_.data(), amp, samples, cross_.data());
 

@@ -1,6 +1,5 @@
 #include "work_pool.h"
 
-#include <algorithm>
 #include <chrono>
 
 namespace morvill {
@@ -11,8 +10,9 @@ namespace {
 // the machine meanwhile.
 constexpr std::chrono::microseconds look_out{300};
 
-constexpr int participant_bits = 16;  // more than the 1024 threads at most
-constexpr std::uint64_t participant_mask = (std::uint64_t{1} << participant_bits) - 1;
+constexpr int number_shift = 32;
+constexpr std::uint64_t closed_bit = std::uint64_t{1} << 31;
+constexpr std::uint64_t joined_mask = closed_bit - 1;
 
 template <class Done>
 bool look_out_for(const Done& done) {
@@ -47,43 +47,54 @@ void WorkPool::take_items(std::int32_t worker) {
 }
 
 void WorkPool::run_items(std::int32_t items, Call call, const void* context) {
-    const std::int32_t helpers = std::min(threads_, items) - 1;
     call_ = call;
     context_ = context;
     items_ = items;
     next_item_ = 0;
-    running_ = helpers;
+    left_ = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        const std::uint64_t generation = (announced_ >> participant_bits) + 1;
-        announced_ = generation << participant_bits | static_cast<std::uint64_t>(helpers);
+        const std::uint64_t number = (run_state_ >> number_shift) + 1;
+        run_state_ = number << number_shift;  // open, nobody joined yet
     }
     work_ready_.notify_all();
     take_items(0);
-    // The items are all taken; the run ends when every thread taking part
-    // has left it, so none can still read this run's job when the next one
-    // is set.
-    auto all_left = [&] { return running_ == 0; };
+    // Every item is taken: close the run, then wait for the threads that
+    // joined it, so none can still read this run's job when the next one is
+    // set.
+    const std::int32_t joined = static_cast<std::int32_t>(run_state_.fetch_or(closed_bit) & joined_mask);
+    auto all_left = [&] { return left_ == joined; };
     if (look_out_for(all_left)) return;
     std::unique_lock<std::mutex> lock(mutex_);
     work_done_.wait(lock, all_left);
 }
 
+// Joins the run of `state` unless it has closed (or a later one began).
+bool WorkPool::join(std::uint64_t state) {
+    const std::uint64_t number = state >> number_shift;
+    while ((state & closed_bit) == 0 && state >> number_shift == number) {
+        if (run_state_.compare_exchange_weak(state, state + 1)) return true;
+    }
+    return false;
+}
+
 void WorkPool::work(std::int32_t worker) {
-    std::uint64_t seen = 0;
+    std::uint64_t seen = 0;  // the number of the last run looked at
     for (;;) {
-        auto news = [&] { return stopping_ || announced_ != seen; };
+        auto news = [&] { return stopping_ || run_state_ >> number_shift != seen; };
         if (!look_out_for(news)) {
             std::unique_lock<std::mutex> lock(mutex_);
             work_ready_.wait(lock, news);
         }
         if (stopping_) return;
-        seen = announced_;
-        if (worker > static_cast<std::int32_t>(seen & participant_mask)) continue;
+        const std::uint64_t state = run_state_;
+        seen = state >> number_shift;
+        if (!join(state)) continue;
         take_items(worker);
-        if (--running_ == 0) {
-            // Under the lock, so the caller either sees the count or is
-            // already waiting for the notice.
+        ++left_;
+        // The caller either closed the run before and waits for this count,
+        // or will see it when it closes.
+        if (run_state_ & closed_bit) {
             std::lock_guard<std::mutex> lock(mutex_);
             work_done_.notify_one();
         }

@@ -40,6 +40,7 @@ private:
     using Call = void (*)(const void* context, std::int32_t item, std::int32_t worker);
     void run_items(std::int32_t items, Call call, const void* context);
     void take_items(std::int32_t worker);
+    bool join(std::uint64_t state);
     void work(std::int32_t worker);
 
     const std::int32_t threads_;
@@ -50,11 +51,13 @@ private:
     std::mutex mutex_;
     std::condition_variable work_ready_;
     std::condition_variable work_done_;
-    // One per run, with the number of started threads that take part in
-    // it (no more than it has items for) in the low bits: a thread left out
-    // reads no more of the run.
-    std::atomic<std::uint64_t> announced_{0};
-    std::atomic<std::int32_t> running_{0};  // threads taking part still inside the run
+    // The run's number in the high half; below it, whether the run is
+    // closed and how many started threads joined it before it closed. The
+    // caller closes a run once its items are all taken and then waits for
+    // the threads that joined only: a thread that wakes late (on a busy
+    // machine) finds the run closed and reads nothing of it.
+    std::atomic<std::uint64_t> run_state_{0};
+    std::atomic<std::int32_t> left_{0};  // joined threads that have left the run
     std::atomic<bool> stopping_{false};
     // The current run, set before its generation is announced.
     Call call_ = nullptr;
