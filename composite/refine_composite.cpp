@@ -96,7 +96,12 @@ public:
           others_(histories.nmax),
           composite_(histories.nmax) {
         outcome_.draws = start;
-        double sumsq = trial_composite(histories_, outcome_.draws, composite_.data());
+        // The start's composite, summed on the pool's threads: history 0
+        // held at its own place is the whole composite.
+        sums_.hold_others(outcome_.draws, 0);
+        const double sumsq = sums_.sum_of_squares(start.sign[0], start.shift[0]);
+        sums_.keep_candidate();
+        sums_.take_kept(composite_);
         rms_ = rms_of(sumsq);
         outcome_.start_rms = rms_;
         pool_.run(histories_.nfiles, [&](std::int32_t i, std::int32_t) {
