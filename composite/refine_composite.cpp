@@ -22,9 +22,10 @@ namespace {
 constexpr double tolerance_fraction = 1e-8;
 
 // A step adds up to every history once per placement it evaluates; below
-// this many samples the hand-overs of a step cost more than its threads
-// bring (measured: 39 histories of 5000 samples refined in 0.04 s on one
-// thread and in 0.12 to 0.17 s on 15).
+// this many samples the hand-overs of a step cost about what its threads
+// bring (measured: 39 histories of 8500 or 17000 samples, 20 of 12000,
+// refined no faster on 2 or 3 threads than on one; 39 of 50000 in 0.14 s
+// on 7 against 0.33 s on one).
 constexpr double threaded_step_work = 1e6;
 // Samples a thread should have for its share of a step, at least.
 constexpr std::int32_t samples_per_thread = 8192;
