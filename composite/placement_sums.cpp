@@ -37,10 +37,13 @@ void PlacementSums::add_placed(double* comp, const TrialDraws& draws, std::int32
     if (end > from) add_row(comp, histories_.amp[j] + draws.shift[j], draws.sign[j], from, end);
 }
 
+std::int32_t PlacementSums::blocks(std::int32_t length) {
+    return (length + part_samples - 1) / part_samples;
+}
+
 template <class Job>
 void PlacementSums::for_each_block(std::int32_t count, const Job& job) {
-    const std::int32_t blocks = (count + part_samples - 1) / part_samples;
-    pool_.run(blocks, [&](std::int32_t block, std::int32_t) {
+    pool_.run(blocks(count), [&](std::int32_t block, std::int32_t) {
         std::int32_t from = block * part_samples;
         job(from, std::min(count, from + part_samples));
     });
@@ -48,10 +51,6 @@ void PlacementSums::for_each_block(std::int32_t count, const Job& job) {
 
 // A sum that starts at +0 is never -0, and adding +-0 to a value leaves
 // it bit for bit as it was: where a history adds zeros, it can be skipped.
-std::int32_t PlacementSums::blocks(std::int32_t length) {
-    return (length + part_samples - 1) / part_samples;
-}
-
 void PlacementSums::hold_others(const TrialDraws& draws, std::int32_t moving,
                                 const BlockJob& also) {
     bool extends = summed_ <= moving;
@@ -68,19 +67,16 @@ void PlacementSums::hold_others(const TrialDraws& draws, std::int32_t moving,
     });
 }
 
+// The sum before the free history, then it and every later one in order.
 double PlacementSums::sum_of_squares(double sign, std::int32_t shift) {
-    TrialDraws& draws = draws_;
-    const double held_sign = draws.sign[moving_];
-    const std::int32_t held_shift = draws.shift[moving_];
-    draws.sign[moving_] = sign;
-    draws.shift[moving_] = shift;
+    TrialDraws placed = draws_;
+    placed.sign[moving_] = sign;
+    placed.shift[moving_] = shift;
     for_each_block(histories_.nmax, [&](std::int32_t from, std::int32_t to) {
         std::copy(before_.begin() + from, before_.begin() + to, candidate_.begin() + from);
         for (std::int32_t j = moving_; j < histories_.nfiles; ++j)
-            add_placed(candidate_.data(), draws, j, from, to);
+            add_placed(candidate_.data(), placed, j, from, to);
     });
-    draws.sign[moving_] = held_sign;
-    draws.shift[moving_] = held_shift;
     double sumsq = 0.0;
     for (double c : candidate_) sumsq = sumsq + c * c;
     return sumsq;

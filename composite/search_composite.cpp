@@ -33,7 +33,9 @@ constexpr double threaded_work_threshold = 4e6;
 // Below this many sample additions per group the main thread's draws and
 // the hand-overs cost as much as the evaluation: more threads made such a
 // search slower than one (measured: 2 histories of 20 samples, 5000000
-// trials, 0.33 s on one thread and 0.35 to 0.46 s on 4 or 15).
+// trials, 0.33 s on one thread and 0.35 to 0.46 s on 4 or 15; from some
+// 2500 additions per group on, 4 or 15 threads were faster, with a margin
+// left here for busier machines).
 constexpr double threaded_group_work = 4000.0;
 
 // One group of consecutive trials: its draws, and once evaluated, its sums
