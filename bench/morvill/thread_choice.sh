@@ -31,14 +31,7 @@ trap 'rm -rf "$tiny" "$times"' EXIT
 
 now() { date +%s.%N; }
 
-# The RMS the run ends with: the refinement's last line, or else the last
-# improvement line of the search.
-final_rms() {
-  local refined
-  refined=$(sed -n 's/^ Refinement: RMS .* to \([^,]*\),.*/\1/p' "$1")
-  if [ -n "$refined" ]; then echo "$refined"; return; fi
-  grep -E '^ [0-9]+ +[-+0-9.e]+$' "$1" | tail -n 1 | awk '{print $2}'
-}
+source "$(dirname "$0")/final_rms.sh"
 
 run() {  # label, folder, answers, options...
   local label=$1 folder=$2 answers=$3
