@@ -317,22 +317,60 @@ void report_more_than_two_columns(const char* program, const char* name, std::in
 // takes; the others are refused as unknown.
 enum : unsigned { option_plot = 1u, option_refine = 2u };
 
+// A program's own option, beyond the common ones: a flag, or an option
+// with a value ("--name VALUE" or "--name=VALUE"), checked as the command
+// line is read so that a bad value is a usage error before any file is
+// touched. A program lists its options in a table and finds each one's
+// value in CommandLine::values at the same position.
+enum class OptionKind {
+    flag,          // no value
+    number,        // a number as the pair reader takes it, in [low, high]
+    whole_number,  // a decimal whole number, in [low, high]
+    word,          // one of `words`; the value is its position
+    text,          // any text that is not empty
+};
+
+struct ProgramOption {
+    const char* name;  // "--q"
+    OptionKind kind;
+    double low = 0.0;  // number, whole_number: the accepted range
+    double high = 0.0;
+    bool low_excluded = false;  // number: the range is open at that end
+    const char* const* words = nullptr;  // word: the accepted words, ending with nullptr
+    const char* takes = "";  // the usage error's "NAME takes TAKES, not 'VALUE'"
+};
+
+struct OptionValue {
+    bool given = false;
+    double number = 0.0;
+    std::int32_t whole = 0;  // whole_number; word: the word's position
+    const char* text = nullptr;  // the value as typed (nullptr for a flag)
+};
+
 struct ProgramInfo {
     const char* name;  // as the user types it, for messages and --version
     const char* help;  // the whole --help text
     unsigned accepts;  // option_plot | option_refine
+    const ProgramOption* options = nullptr;  // the program's own options
+    std::int32_t option_count = 0;
 };
 
 struct CommandLine {
     std::int32_t threads = 0;  // 0: as many as the machine and the work allow
     bool plot = false;
     bool refine = false;
+    std::vector<OptionValue> values;  // one per ProgramInfo::options entry
 };
 
 // --help and --version print to standard output and end the process with
 // status 0; a usage error prints one line to standard error and ends it with
 // status 2. Both happen before any file is touched.
 CommandLine parse_command_line(int argc, char** argv, const ProgramInfo& program);
+
+// The usage error of parse_command_line, for a check that needs several
+// options together: "NAME: WHAT 'ARGUMENT'; try 'NAME --help'." on standard
+// error, exit status 2.
+[[noreturn]] void fail_usage(const ProgramInfo& program, const char* what, const char* argument);
 
 // The threads worth starting for `work_items` independent pieces of work:
 // the requested count, or the machine's hardware threads, never more than

@@ -1,0 +1,166 @@
+// shock-srs: the shock response spectrum of each time history named in
+// files.in, one spectrum file per history and a list of them for KESTOV.
+//
+// The run: banner, the list, the questions (each one skipped when its option
+// gives the answer), the spectra worked out on the workers, then reported in
+// list order, the files, the picture, the closing messages.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "history_list.h"
+#include "history_spectra.h"
+#include "program_name.h"
+#include "run_settings.h"
+#include "spectrum_files.h"
+#include "spectrum_names.h"
+#include "spectrum_plot.h"
+#include "srs_options.h"
+#include "textio.h"
+
+namespace shock_srs {
+namespace {
+
+constexpr const char* help_text =
+    "Usage: shock-srs [--q Q] [--fmin F] [--fmax F] [--per-octave N]\n"
+    "                 [--type KIND] [--plain] [--out DIR] [--plot] [--threads N]\n"
+    "                 [--help] [--version]\n"
+    "\n"
+    "Works out the shock response spectrum (SRS) of each time history: the\n"
+    "peak response of a single-degree-of-freedom system of quality factor Q\n"
+    "at each natural frequency fmin * 2^(k/N) up to fmax. Run it in the folder\n"
+    "that holds the files; it asks for Q (10 is 5 % damping), the lowest and\n"
+    "highest natural frequency (in 1 / the time unit of the files: Hz for\n"
+    "seconds) and the points per octave, and waits for a key at the end.\n"
+    "\n"
+    "Reads:\n"
+    "  files.in        the names of the time history files\n"
+    "  each history    time and amplitude pairs at one sample rate\n"
+    "Writes, into the folder srs (or DIR):\n"
+    "  NAME.srs        per history: natural frequency and SRS value per line\n"
+    "  files.in        the names of the .srs files, so that KESTOV run in that\n"
+    "                  folder gives their P95/50 level\n"
+    "\n"
+    "Options:\n"
+    "  --q Q           Q above 0.5, instead of the question\n"
+    "  --fmin F        the lowest natural frequency, above 0\n"
+    "  --fmax F        the highest natural frequency, not below the lowest\n"
+    "  --per-octave N  points per octave, 1 to 48\n"
+    "  --type KIND     maximax (the default: the largest absolute acceleration\n"
+    "                  response), positive, negative (its size), or\n"
+    "                  pseudo-velocity (2 pi fn times the largest relative\n"
+    "                  displacement)\n"
+    "  --plain         the ISO 18431-4 filter on the samples as given, for\n"
+    "                  comparison with other tools; without it, a record with\n"
+    "                  few samples per cycle is resampled band-limited first\n"
+    "  --out DIR       write into DIR instead of srs (created if missing)\n"
+    "  --plot          also draw all spectra on log-log axes in DIR/srs.svg\n"
+    "                  (opens in any web browser)\n"
+    "  --threads N     work out the histories on N threads (default: the\n"
+    "                  machine's hardware threads, at most one per history);\n"
+    "                  the results are the same for every N\n"
+    "  --help          print this text and exit\n"
+    "  --version       print the version and exit\n"
+    "\n"
+    "Standard error names the file, line and reason of input that reads\n"
+    "without a fault but not as meant (a heading, a comma, a third column, an\n"
+    "answer that is not a number, a history at another sample rate, a grid\n"
+    "above a quarter of the sample rate, a record shorter than one period).\n"
+    "\n"
+    "Exit status: 0 after a complete run, 1 when the input cannot be used or\n"
+    "a file cannot be written (the console says why), 2 for a wrong option.\n";
+
+constexpr textio::ProgramInfo program_info = {program_name, help_text, textio::option_plot,
+                                              program_options, option_total};
+
+void write_banner(textio::OutStream& console) {
+    textio::print(console, "\n shock-srs   version %s\n", SHOCK_TOOLS_VERSION);
+    textio::print(console, "\n This program calculates the shock response spectrum (SRS) ");
+    textio::print(console, "\n of each time history: the peak response of a single-degree- ");
+    textio::print(console, "\n of-freedom system at each natural frequency of a grid. \n");
+    textio::print(console,
+                  "\n The names of the individual files must be in a file called: \n files.in. \n");
+    textio::print(console, "\n Each time history holds time and amplitude pairs. \n");
+}
+
+void write_grid(textio::OutStream& console, const RunSettings& settings) {
+    textio::print(console, "\n %s SRS, Q=%g, %ld frequencies from %g to %g, %ld per octave%s \n\n",
+                  kind_name(settings.srs.kind), settings.srs.q,
+                  static_cast<std::int32_t>(settings.grid.size()), settings.fmin, settings.fmax,
+                  settings.per_octave, settings.srs.plain ? ", plain filter" : "");
+}
+
+StageEnd run(textio::OutStream& console, const textio::CommandLine& options) {
+    write_banner(console);
+    std::vector<std::string> names;
+    StageEnd end = read_history_names(console, names);
+    if (end != StageEnd::go_on) return end;
+
+    textio::AnswerReader answers(program_name);
+    RunSettings settings;
+    end = take_settings(console, answers, options, settings);
+    if (end != StageEnd::go_on) return end;
+    write_grid(console, settings);
+
+    const std::vector<std::string> file_names = spectrum_file_names(names);
+    std::vector<std::string> out_paths;
+    for (const std::string& name : file_names)
+        out_paths.push_back(path_in_folder(settings.out_folder, name));
+
+    const std::int32_t threads =
+        textio::worker_threads(options, static_cast<std::int32_t>(names.size()));
+    const Spectra spectra = compute_spectra(names, settings, threads);
+    end = report_spectra(console, names, out_paths, spectra, settings);
+    if (end != StageEnd::go_on) return end;
+
+    end = write_spectrum_files(console, settings.out_folder, file_names, settings.grid, spectra);
+    if (end != StageEnd::go_on) return end;
+    const std::string list = path_in_folder(settings.out_folder, textio::list_file_name);
+    textio::print(console, "\n The spectra are listed in: %s \n", list.c_str());
+    if (options.plot) {
+        const std::string picture = path_in_folder(settings.out_folder, plot_file_name);
+        if (!write_whole_file(picture, spectrum_plot(names, spectra, settings)))
+            return fail_to_write(console, picture);
+        textio::print(console, "\n The picture is: %s \n", picture.c_str());
+    }
+    textio::print(console, "\n\n Calculation complete. \n Press any key to exit.");
+    textio::wait_for_key();
+    return StageEnd::go_on;
+}
+
+// DIR/files.in is written: a DIR that is the current folder would put it in
+// place of the list that names the histories.
+void check_out_folder(const textio::CommandLine& options) {
+    const textio::OptionValue& out = options.values[option_out];
+    if (!out.given) return;
+    std::string folder = out.text;
+    for (;;) {
+        while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+        if (folder.size() >= 2 && folder[folder.size() - 1] == '.' &&
+            (folder[folder.size() - 2] == '/' || folder[folder.size() - 2] == '\\')) {
+            folder.resize(folder.size() - 2);
+            continue;
+        }
+        break;
+    }
+    const bool root = out.text[0] == '/' || out.text[0] == '\\';
+    if ((folder.empty() && !root) || folder == ".")
+        textio::fail_usage(program_info, "--out takes a folder other than the current one, not",
+                           out.text);
+}
+
+}  // namespace
+}  // namespace shock_srs
+
+int main(int argc, char** argv) {
+    using namespace shock_srs;
+    const textio::CommandLine options = textio::parse_command_line(argc, argv, program_info);
+    check_option_pairs(options, program_info);
+    check_out_folder(options);
+    textio::OutStream console;
+    console.open_console();
+    const StageEnd end = run(console, options);
+    if (end == StageEnd::failed) textio::fail_exit();
+    if (end == StageEnd::failed_after_key_wait) textio::fail_exit(textio::KeyWait::done);
+    return 0;
+}

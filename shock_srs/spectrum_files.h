@@ -1,0 +1,35 @@
+// The result files: one spectrum file per history, the list that names
+// them for KESTOV, each written whole into the output folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "history_spectra.h"
+#include "stage_end.h"
+#include "textio.h"
+
+namespace shock_srs {
+
+// FOLDER/NAME, with one separator between them.
+std::string path_in_folder(const std::string& folder, const std::string& name);
+
+// Creates the folder, and the folders above it that are missing; true when
+// it is there afterwards.
+bool make_folder(const std::string& folder);
+
+// Writes `text` under a temporary name beside `path` and renames it into
+// place, so `path` holds the old file or the whole new one.
+bool write_whole_file(const std::string& path, const std::string& text);
+
+// The output folder, every spectrum file in list order, then the folder's
+// files.in naming them. The first file that cannot be written ends the run
+// with "Failed to write file: PATH".
+StageEnd write_spectrum_files(textio::OutStream& console, const std::string& folder,
+                              const std::vector<std::string>& file_names,
+                              const std::vector<double>& grid, const Spectra& spectra);
+
+// The message of a file that could not be written whole.
+StageEnd fail_to_write(textio::OutStream& console, const std::string& path);
+
+}  // namespace shock_srs
