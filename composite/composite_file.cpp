@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "output.h"
+#include "parallel.h"
+#include "run_end.h"
+
 
 namespace morvill {
 
@@ -53,7 +57,7 @@ bool write_composite_file(const double* comp, std::int32_t length, double dt,
 
 void fail_composite_write(textio::OutStream& console) {
     textio::print(console, "\n Failed to write file: %s \n", composite_file_name);
-    textio::fail_exit();
+    programs::fail_exit();
 }
 
 }  // namespace morvill

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "textio.h"
+#include "output.h"
 
 namespace morvill {
 

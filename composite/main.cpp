@@ -1,16 +1,22 @@
 // morvill: adds shock time histories into the composite of largest RMS,
 // trying random time shifts and polarity inversions.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
+#include "answers.h"
+#include "command_line.h"
 #include "composite_file.h"
 #include "composite_plot.h"
+#include "console.h"
 #include "history_set.h"
 #include "load_histories.h"
+#include "output.h"
 #include "program_name.h"
 #include "refine_composite.h"
+#include "run_end.h"
 #include "search_composite.h"
-#include "textio.h"
 
 namespace {
 
@@ -58,8 +64,12 @@ constexpr const char* help_text =
 
 static_assert(morvill::refine_round_limit == 100, "the help text states the round limit");
 
-constexpr textio::ProgramInfo program_info = {morvill::program_name, help_text,
-                                              textio::option_plot | textio::option_refine};
+// The options of morvill's own, in the order of CommandLine::given.
+enum Option : std::size_t { plot_option, refine_option };
+constexpr programs::ProgramOption own_options[] = {{"--plot"}, {"--refine"}};
+
+constexpr programs::ProgramInfo program_info = {morvill::program_name, help_text, own_options,
+                                                std::size(own_options)};
 
 // 128 MB, in zero-initialised static storage: untouched rows cost nothing
 // and every entry past a history's last sample reads 0.
@@ -80,7 +90,7 @@ void write_banner(textio::OutStream& console) {
 void require_history(textio::OutStream& console) {
     if (histories.nfiles > 0) return;
     textio::print(console, "\n The list files.in names no time history. \n");
-    textio::fail_exit();
+    programs::fail_exit();
 }
 
 // The first history must give a usable time step.
@@ -89,13 +99,13 @@ double derive_dt(textio::OutStream& console) {
         textio::print(console,
                       "\n The first time history has fewer than %ld samples: no time step. \n",
                       samples_for_dt);
-        textio::fail_exit();
+        programs::fail_exit();
     }
     double dt = (histories.time[0][4] - histories.time[0][0]) * 0.25;
     textio::print(console, "\n dt=%8.4g \n", dt);
     if (!(dt > 0 && std::isfinite(dt))) {
         textio::print(console, "\n The time step must be a positive number. \n");
-        textio::fail_exit();
+        programs::fail_exit();
     }
     return dt;
 }
@@ -106,13 +116,13 @@ double derive_dt(textio::OutStream& console) {
                                          const morvill::SearchOutcome& outcome) {
     textio::print(console, "\n No composite was written: %s. \n",
                   outcome.trials_run > 0 ? "no trial gave an RMS above 0" : "no trial was run");
-    textio::fail_exit();
+    programs::fail_exit();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const textio::CommandLine options = textio::parse_command_line(argc, argv, program_info);
+    const programs::CommandLine options = programs::parse_command_line(argc, argv, program_info);
     textio::OutStream console;
     console.open_console();
     write_banner(console);
@@ -140,12 +150,12 @@ int main(int argc, char** argv) {
     // A run that wrote no composite ends here, so there is nothing to refine.
     if (outcome.improvements.empty()) fail_without_composite(console, outcome);
     morvill::RefineOutcome refined;
-    if (options.refine)
+    if (options.has(refine_option))
         refined = morvill::refine_search_outcome(console, histories, outcome, dt,
                                                  morvill::allows_inversion(inversion), options);
-    if (options.plot)
+    if (options.has(plot_option))
         morvill::write_composite_plot(console, histories, dt, trials, inversion, outcome,
-                                      options.refine ? &refined : nullptr);
+                                      options.has(refine_option) ? &refined : nullptr);
 
     textio::print(console, "\n The output time history is: %s \n", morvill::composite_file_name);
     textio::print(console, "\n\n Calculation complete. \n Press any key to exit.");

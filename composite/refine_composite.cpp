@@ -4,8 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#include "command_line.h"
 #include "composite_file.h"
 #include "composite_sums.h"
+#include "output.h"
 #include "placement_sums.h"
 #include "search_progress.h"
 #include "shift_correlation.h"
@@ -223,13 +225,13 @@ RefineOutcome refine_composite(textio::OutStream& console, const HistorySet& his
 
 RefineOutcome refine_search_outcome(textio::OutStream& console, const HistorySet& histories,
                                     const SearchOutcome& outcome, double dt,
-                                    bool inversion_allowed, const textio::CommandLine& options) {
+                                    bool inversion_allowed, const programs::CommandLine& options) {
     if (outcome.improvements.empty()) {
         textio::print(console, "\n No composite to refine. \n");
         return {};
     }
     const RefineSettings settings = {dt, inversion_allowed, outcome.largest_draw_shift,
-                                     textio::worker_threads(options, histories.nmax)};
+                                     programs::worker_threads(options, histories.nmax)};
     ProgressLine line(0);
     const RefineProgress progress = {
         [&](const RefineStatus& status) {

@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <functional>
 
+#include "command_line.h"
 #include "history_set.h"
+#include "output.h"
 #include "search_composite.h"
-#include "textio.h"
 #include "trial_draws.h"
 
 namespace morvill {
@@ -55,6 +56,6 @@ RefineOutcome refine_composite(textio::OutStream& console, const HistorySet& his
 // returns an outcome of 0 rounds), with a progress line on a terminal.
 RefineOutcome refine_search_outcome(textio::OutStream& console, const HistorySet& histories,
                                     const SearchOutcome& outcome, double dt,
-                                    bool inversion_allowed, const textio::CommandLine& options);
+                                    bool inversion_allowed, const programs::CommandLine& options);
 
 }  // namespace morvill

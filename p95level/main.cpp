@@ -3,16 +3,22 @@
 // The run: banner and key wait, the list and the two output files, the
 // distribution answer, the two loading passes, the file-status report and
 // the synchronization check, the statistics, the closing messages.
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
+#include "answers.h"
+#include "console.h"
+#include "file_list.h"
 #include "file_names.h"
 #include "file_status.h"
 #include "frequency_sync.h"
 #include "level_plot.h"
+#include "output.h"
 #include "p95_statistics.h"
+#include "run_end.h"
 #include "srs_loading.h"
 #include "srs_set.h"
-#include "textio.h"
 
 namespace kestov {
 namespace {
@@ -50,7 +56,12 @@ constexpr const char* help_text =
     "Exit status: 0 after a complete run, 1 when the input cannot be used\n"
     "(the console says why), 2 for a wrong option.\n";
 
-constexpr textio::ProgramInfo program_info = {program_name, help_text, textio::option_plot};
+// The options of KESTOV's own, in the order of CommandLine::given.
+enum Option : std::size_t { plot_option };
+constexpr programs::ProgramOption own_options[] = {{"--plot"}};
+
+constexpr programs::ProgramInfo program_info = {program_name, help_text, own_options,
+                                                std::size(own_options)};
 
 void write_banner(textio::OutStream& out) {
     textio::print(out, "\n\n   KESTOV   ver 1.0  August 11, 2005  \n");
@@ -65,7 +76,7 @@ void write_banner(textio::OutStream& out) {
 void create_output(textio::OutStream& console, textio::OutStream& stream, const char* file_name) {
     if (stream.create(file_name)) return;
     textio::print(console, " Failed to create file: %s \n", file_name);
-    textio::fail_exit();
+    programs::fail_exit();
 }
 
 std::int32_t ask_distribution(textio::OutStream& console) {
@@ -82,7 +93,7 @@ void require_two_spectra(textio::OutStream& console) {
     textio::print(console, "\n Error: at least two SRS input files are required. \n");
     textio::print(console, "\n\n Press any key to exit.");
     textio::wait_for_key();
-    textio::fail_exit(textio::KeyWait::done);
+    programs::fail_exit(programs::KeyWait::done);
 }
 
 void write_closing(textio::OutStream& out) {
@@ -104,12 +115,12 @@ textio::OutStream result;
 
 int main(int argc, char** argv) {
     using namespace kestov;
-    const textio::CommandLine options = textio::parse_command_line(argc, argv, program_info);
+    const programs::CommandLine options = programs::parse_command_line(argc, argv, program_info);
     console.open_console();
     write_banner(console);
     textio::wait_for_key();
 
-    if (!textio::open_list(console, list)) textio::fail_exit();
+    if (!programs::open_list(console, list)) programs::fail_exit();
     create_output(console, report, report_file_name);
     create_output(console, result, result_file_name);
     const std::int32_t distribution = ask_distribution(console);
@@ -123,7 +134,7 @@ int main(int argc, char** argv) {
     check_frequency_sync(console, spectra, spectrum_names());
     const P95Levels levels = compute_p95_50(console, spectra, distribution, result);
     if (!result.close()) fail_to_write(console, result_file_name);
-    if (options.plot) write_level_plot(console, spectrum_names(), spectra, distribution, levels);
+    if (options.has(plot_option)) write_level_plot(console, spectrum_names(), spectra, distribution, levels);
 
     write_closing(console);
     textio::wait_for_key();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "stage_end.h"
-#include "textio.h"
+#include "output.h"
 
 namespace shock_srs {
 

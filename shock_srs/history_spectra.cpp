@@ -4,7 +4,13 @@
 #include <limits>
 #include <memory>
 
+#include "console.h"
+#include "diagnostics.h"
+#include "file_list.h"
+#include "instream.h"
+#include "parallel.h"
 #include "program_name.h"
+#include "readers.h"
 #include "srs_engine.h"
 
 namespace shock_srs {
@@ -75,7 +81,7 @@ StageEnd report_failure(textio::OutStream& console, const char* name, const Hist
     case HistoryFailure::none:
         break;
     case HistoryFailure::cannot_open:
-        textio::report_cannot_open(console, name);
+        programs::report_cannot_open(console, name);
         return StageEnd::failed_after_key_wait;
     case HistoryFailure::read_error:
         textio::print(console, "  Failed to read file: %s \n", name);

@@ -8,7 +8,7 @@
 
 #include "srs_options.h"
 #include "stage_end.h"
-#include "textio.h"
+#include "output.h"
 
 namespace shock_srs {
 

@@ -8,15 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "answers.h"
+#include "command_line.h"
+#include "console.h"
+#include "file_list.h"
 #include "history_list.h"
 #include "history_spectra.h"
 #include "program_name.h"
+#include "output.h"
+#include "run_end.h"
 #include "run_settings.h"
 #include "spectrum_files.h"
 #include "spectrum_names.h"
 #include "spectrum_plot.h"
 #include "srs_options.h"
-#include "textio.h"
 
 namespace shock_srs {
 namespace {
@@ -70,8 +75,8 @@ constexpr const char* help_text =
     "Exit status: 0 after a complete run, 1 when the input cannot be used or\n"
     "a file cannot be written (the console says why), 2 for a wrong option.\n";
 
-constexpr textio::ProgramInfo program_info = {program_name, help_text, textio::option_plot,
-                                              program_options, option_total};
+constexpr programs::ProgramInfo program_info = {program_name, help_text, program_options,
+                                                option_total};
 
 void write_banner(textio::OutStream& console) {
     textio::print(console, "\n shock-srs   version %s\n", SHOCK_TOOLS_VERSION);
@@ -90,7 +95,8 @@ void write_grid(textio::OutStream& console, const RunSettings& settings) {
                   settings.per_octave, settings.srs.plain ? ", plain filter" : "");
 }
 
-StageEnd run(textio::OutStream& console, const textio::CommandLine& options) {
+StageEnd run(textio::OutStream& console, const GivenSettings& given,
+             const programs::CommandLine& options) {
     write_banner(console);
     std::vector<std::string> names;
     StageEnd end = read_history_names(console, names);
@@ -98,7 +104,7 @@ StageEnd run(textio::OutStream& console, const textio::CommandLine& options) {
 
     textio::AnswerReader answers(program_name);
     RunSettings settings;
-    end = take_settings(console, answers, options, settings);
+    end = take_settings(console, answers, given, settings);
     if (end != StageEnd::go_on) return end;
     write_grid(console, settings);
 
@@ -108,16 +114,16 @@ StageEnd run(textio::OutStream& console, const textio::CommandLine& options) {
         out_paths.push_back(path_in_folder(settings.out_folder, name));
 
     const std::int32_t threads =
-        textio::worker_threads(options, static_cast<std::int32_t>(names.size()));
+        programs::worker_threads(options, static_cast<std::int32_t>(names.size()));
     const Spectra spectra = compute_spectra(names, settings, threads);
     end = report_spectra(console, names, out_paths, spectra, settings);
     if (end != StageEnd::go_on) return end;
 
     end = write_spectrum_files(console, settings.out_folder, file_names, settings.grid, spectra);
     if (end != StageEnd::go_on) return end;
-    const std::string list = path_in_folder(settings.out_folder, textio::list_file_name);
+    const std::string list = path_in_folder(settings.out_folder, programs::list_file_name);
     textio::print(console, "\n The spectra are listed in: %s \n", list.c_str());
-    if (options.plot) {
+    if (given.plot) {
         const std::string picture = path_in_folder(settings.out_folder, plot_file_name);
         if (!write_whole_file(picture, spectrum_plot(names, spectra, settings)))
             return fail_to_write(console, picture);
@@ -128,39 +134,17 @@ StageEnd run(textio::OutStream& console, const textio::CommandLine& options) {
     return StageEnd::go_on;
 }
 
-// DIR/files.in is written: a DIR that is the current folder would put it in
-// place of the list that names the histories.
-void check_out_folder(const textio::CommandLine& options) {
-    const textio::OptionValue& out = options.values[option_out];
-    if (!out.given) return;
-    std::string folder = out.text;
-    for (;;) {
-        while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
-        if (folder.size() >= 2 && folder[folder.size() - 1] == '.' &&
-            (folder[folder.size() - 2] == '/' || folder[folder.size() - 2] == '\\')) {
-            folder.resize(folder.size() - 2);
-            continue;
-        }
-        break;
-    }
-    const bool root = out.text[0] == '/' || out.text[0] == '\\';
-    if ((folder.empty() && !root) || folder == ".")
-        textio::fail_usage(program_info, "--out takes a folder other than the current one, not",
-                           out.text);
-}
-
 }  // namespace
 }  // namespace shock_srs
 
 int main(int argc, char** argv) {
     using namespace shock_srs;
-    const textio::CommandLine options = textio::parse_command_line(argc, argv, program_info);
-    check_option_pairs(options, program_info);
-    check_out_folder(options);
+    const programs::CommandLine options = programs::parse_command_line(argc, argv, program_info);
+    const GivenSettings given = read_options(options, program_info);
     textio::OutStream console;
     console.open_console();
-    const StageEnd end = run(console, options);
-    if (end == StageEnd::failed) textio::fail_exit();
-    if (end == StageEnd::failed_after_key_wait) textio::fail_exit(textio::KeyWait::done);
+    const StageEnd end = run(console, given, options);
+    if (end == StageEnd::failed) programs::fail_exit();
+    if (end == StageEnd::failed_after_key_wait) programs::fail_exit(programs::KeyWait::done);
     return 0;
 }

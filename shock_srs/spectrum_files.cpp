@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include "file_list.h"
+#include "format.h"
+
 #ifdef _WIN32
 #include <direct.h>
 #endif
@@ -91,7 +94,7 @@ StageEnd write_spectrum_files(textio::OutStream& console, const std::string& fol
     // Last, so that it never names a file that is not there yet.
     text.clear();
     for (const std::string& name : file_names) text += name + "\n";
-    const std::string list = path_in_folder(folder, textio::list_file_name);
+    const std::string list = path_in_folder(folder, programs::list_file_name);
     if (!write_whole_file(list, text)) return fail_to_write(console, list);
     return StageEnd::go_on;
 }

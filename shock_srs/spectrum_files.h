@@ -7,7 +7,7 @@
 
 #include "history_spectra.h"
 #include "stage_end.h"
-#include "textio.h"
+#include "output.h"
 
 namespace shock_srs {
 

@@ -1,6 +1,6 @@
 #include "spectrum_plot.h"
 
-#include "run_settings.h"
+#include "format.h"
 #include "svg_plot.h"
 
 namespace shock_srs {

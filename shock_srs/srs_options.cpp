@@ -2,29 +2,89 @@
 
 #include <limits>
 
+#include "option_values.h"
+
 namespace shock_srs {
 
 namespace {
 
 constexpr double largest_number = std::numeric_limits<double>::max();
 
+// The kinds as --type names them, in the order of srs::SrsKind.
+constexpr const char* kind_words[] = {"maximax", "positive", "negative", "pseudo-velocity",
+                                      nullptr};
+
+constexpr programs::NumberRange q_range = {lowest_q, largest_number, true};
+constexpr programs::NumberRange frequency_range = {0.0, largest_number, true};
+constexpr programs::NumberRange per_octave_range = {1.0, most_per_octave};
+
+// DIR/files.in is written: a DIR that is the current folder would put it in
+// place of the list that names the histories.
+bool is_current_folder(const std::string& folder) {
+    auto separator = [](char c) { return c == '/' || c == '\\'; };
+    std::string rest = folder;
+    for (;;) {
+        while (!rest.empty() && separator(rest.back())) rest.pop_back();
+        const std::size_t size = rest.size();
+        if (size >= 2 && rest[size - 1] == '.' && separator(rest[size - 2])) {
+            rest.resize(size - 2);
+            continue;
+        }
+        break;
+    }
+    if (rest.empty()) return !separator(folder[0]);  // "./" is here, "/" is the root
+    return rest == ".";
+}
+
 }  // namespace
 
-const char* const kind_words[] = {"maximax", "positive", "negative", "pseudo-velocity", nullptr};
-
-const textio::ProgramOption program_options[option_total] = {
-    {"--q", textio::OptionKind::number, lowest_q, largest_number, true, nullptr,
-     "a number above 0.5"},
-    {"--fmin", textio::OptionKind::number, 0.0, largest_number, true, nullptr,
-     "a number above 0"},
-    {"--fmax", textio::OptionKind::number, 0.0, largest_number, true, nullptr,
-     "a number above 0"},
-    {"--per-octave", textio::OptionKind::whole_number, 1.0, most_per_octave, false, nullptr,
-     "a whole number from 1 to 48"},
-    {"--type", textio::OptionKind::word, 0.0, 0.0, false, kind_words,
-     "maximax, positive, negative or pseudo-velocity"},
-    {"--plain", textio::OptionKind::flag},
-    {"--out", textio::OptionKind::text, 0.0, 0.0, false, nullptr, "a folder name"},
+const programs::ProgramOption program_options[option_total] = {
+    {"--plot"},
+    {"--q", "Q"},
+    {"--fmin", "F"},
+    {"--fmax", "F"},
+    {"--per-octave", "N"},
+    {"--type", "KIND"},
+    {"--plain"},
+    {"--out", "DIR"},
 };
+
+const char* kind_name(srs::SrsKind kind) { return kind_words[static_cast<int>(kind)]; }
+
+GivenSettings read_options(const programs::CommandLine& options,
+                           const programs::ProgramInfo& program) {
+    GivenSettings given;
+    if (options.has(option_q))
+        given.q = programs::number_option(options, program, option_q, q_range,
+                                          "a number above 0.5", 0.0);
+    if (options.has(option_fmin))
+        given.fmin = programs::number_option(options, program, option_fmin, frequency_range,
+                                             "a number above 0", 0.0);
+    if (options.has(option_fmax))
+        given.fmax = programs::number_option(options, program, option_fmax, frequency_range,
+                                             "a number above 0", 0.0);
+    if (given.fmin && given.fmax && *given.fmax < *given.fmin)
+        programs::refuse_argument(program, "--fmax takes a number not below --fmin, not",
+                                  options.value(option_fmax));
+    if (options.has(option_per_octave))
+        given.per_octave = programs::whole_number_option(options, program, option_per_octave,
+                                                         per_octave_range,
+                                                         "a whole number from 1 to 48", 0);
+    given.kind = static_cast<srs::SrsKind>(programs::word_option(
+        options, program, option_type, kind_words,
+        "maximax, positive, negative or pseudo-velocity", 0));
+    given.plain = options.has(option_plain);
+    given.plot = options.has(option_plot);
+    if (options.has(option_out)) {
+        const char* folder = options.value(option_out);
+        if (*folder == '\0') programs::refuse_argument(program, "--out takes a folder, not", folder);
+        if (is_current_folder(folder))
+            programs::refuse_argument(program,
+                                      "--out takes a folder other than the current one, not",
+                                      folder);
+        given.out_folder = folder;
+    }
+    return given;
+}
 
 }  // namespace shock_srs

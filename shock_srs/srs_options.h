@@ -2,17 +2,20 @@
 // run that they (or the answers to the questions) give.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "srs_engine.h"
-#include "textio.h"
 
 namespace shock_srs {
 
-// Positions in the option table, and so in CommandLine::values.
-enum OptionIndex : std::int32_t {
+// Positions in the option table, and so in CommandLine::given.
+enum OptionIndex : std::size_t {
+    option_plot,
     option_q,
     option_fmin,
     option_fmax,
@@ -23,10 +26,7 @@ enum OptionIndex : std::int32_t {
     option_total
 };
 
-extern const textio::ProgramOption program_options[option_total];
-
-// The kinds as --type names them, in the order of srs::SrsKind.
-extern const char* const kind_words[];
+extern const programs::ProgramOption program_options[option_total];
 
 // A Q of 0.5 is critical damping: nothing rings, there is no resonance.
 constexpr double lowest_q = 0.5;
@@ -34,6 +34,23 @@ constexpr std::int32_t most_per_octave = 48;
 // KESTOV reads at most this many points of a spectrum.
 constexpr std::int32_t most_grid_frequencies = 10000;
 constexpr const char* default_out_folder = "srs";
+
+// What the command line settles; the questions ask the rest.
+struct GivenSettings {
+    std::optional<double> q;
+    std::optional<double> fmin;
+    std::optional<double> fmax;
+    std::optional<std::int32_t> per_octave;
+    srs::SrsKind kind = srs::SrsKind::maximax;
+    bool plain = false;
+    bool plot = false;
+    std::string out_folder = default_out_folder;
+};
+
+// Every value checked, together where they belong together (--fmax not
+// below --fmin, --out not the current folder); a bad one is a usage error.
+GivenSettings read_options(const programs::CommandLine& options,
+                           const programs::ProgramInfo& program);
 
 struct RunSettings {
     srs::SrsSettings srs;
@@ -43,5 +60,8 @@ struct RunSettings {
     std::vector<double> grid;
     std::string out_folder;
 };
+
+// The kind as --type names it.
+const char* kind_name(srs::SrsKind kind);
 
 }  // namespace shock_srs
