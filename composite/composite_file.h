@@ -17,7 +17,4 @@ extern const char* const composite_file_name;
 bool write_composite_file(const double* comp, std::int32_t length, double dt,
                           std::int32_t threads = 1);
 
-// The message of a composite that could not be written; ends the run.
-[[noreturn]] void fail_composite_write(textio::OutStream& console);
-
 }  // namespace morvill

@@ -196,7 +196,8 @@ struct Reference {
 // Every shift from 0 to the largest, both signs when allowed, evaluated by
 // the plain definition; the largest RMS wins, ties to the smaller shift,
 // then to +1; a change only when the RMS rises strictly.
-Reference brute_force_refinement(TrialDraws draws, const morvill::RefineSettings& settings) {
+Reference brute_force_refinement(TrialDraws draws, double dt,
+                                 const morvill::RefineSettings& settings) {
     Reference out;
     const double length = histories.nmax;
     const double start = std::sqrt(plain_sum_of_squares(draws, reference_comp) / length);
@@ -234,7 +235,7 @@ Reference brute_force_refinement(TrialDraws draws, const morvill::RefineSettings
             plain_sum_of_squares(draws, reference_comp);
             out.file.clear();
             for (std::int32_t k = 0; k < histories.nmax; ++k)
-                out.file += textio::format(" %10.5e  %10.5e \n", k * settings.dt, reference_comp[k]);
+                out.file += textio::format(" %10.5e  %10.5e \n", k * dt, reference_comp[k]);
         }
         if (!changed) break;
     }
@@ -250,6 +251,27 @@ std::string read_whole(const std::filesystem::path& path) {
     text << in.rdbuf();
     return text.str();
 }
+
+// The progress of a refinement, checked as it goes: rounds and RMS never
+// fall.
+class WatchedSink : public morvill::ImprovementSink {
+public:
+    WatchedSink(textio::OutStream& console, double dt, const std::string& label)
+        : ImprovementSink(console, histories, dt), label_(label) {}
+
+    void refine_turn(std::int32_t round, std::int32_t history, double rms) override {
+        EXPECT_GE(rms, last_rms_) << label_;
+        EXPECT_GE(round, last_round_) << label_;
+        last_rms_ = rms;
+        last_round_ = round;
+        ImprovementSink::refine_turn(round, history, rms);
+    }
+
+private:
+    const std::string& label_;
+    double last_rms_ = 0;
+    std::int32_t last_round_ = 0;
+};
 
 class Refinement : public ::testing::Test {
 protected:
@@ -269,24 +291,15 @@ protected:
     // Runs the refinement from `start` on `threads` threads, checks it
     // against brute force, that the RMS reported to the progress never
     // falls, and returns the console text.
-    std::string check(const TrialDraws& start, morvill::RefineSettings settings,
+    std::string check(const TrialDraws& start, double dt, morvill::RefineSettings settings,
                       const std::string& label) {
-        Reference want = brute_force_refinement(start, settings);
+        Reference want = brute_force_refinement(start, dt, settings);
         std::filesystem::remove("composite.out");
-        double last_rms = 0;
-        std::int32_t last_round = 0;
-        const morvill::RefineProgress progress = {
-            [&](const morvill::RefineStatus& status) {
-                EXPECT_GE(status.rms, last_rms) << label;
-                EXPECT_GE(status.round, last_round) << label;
-                last_rms = status.rms;
-                last_round = status.round;
-            },
-            {}};
         {
             textio::OutStream console;
             EXPECT_TRUE(console.create("console.txt"));
-            morvill::refine_composite(console, histories, start, settings, progress);
+            WatchedSink sink(console, dt, label);
+            morvill::refine_composite(sink, histories, start, settings);
         }
         std::string got = read_whole("console.txt");
         EXPECT_EQ(got, want.console) << label;
@@ -323,8 +336,8 @@ TEST_F(Refinement, EveryStepIsTheBruteForceChoice) {
         TrialDraws start = random_start(rng, largest, inversion);
         if (plain_sum_of_squares(start, reference_comp) == 0) continue;
         std::string label = "setting " + std::to_string(setting);
-        std::string one = check(start, {0.5, inversion, largest, 1}, label);
-        std::string many = check(start, {0.5, inversion, largest, 4}, label + ", 4 threads");
+        std::string one = check(start, 0.5, {inversion, largest, 1}, label);
+        std::string many = check(start, 0.5, {inversion, largest, 4}, label + ", 4 threads");
         EXPECT_EQ(one, many) << label;
     }
 }
@@ -357,7 +370,7 @@ TEST_F(Refinement, EdgeCases) {
         for (const auto& row : c.rows) add_history(row);
         TrialDraws start{};
         for (std::int32_t i = 0; i < histories.nfiles; ++i) start.sign[i] = 1.0;
-        std::string console = check(start, {0.001, c.inversion, c.largest_shift, 3}, c.label);
+        std::string console = check(start, 0.001, {c.inversion, c.largest_shift, 3}, c.label);
         EXPECT_EQ(console.find("Refine round") != std::string::npos, c.expect_steps) << c.label;
         if (c.largest_shift == 0) {
             for (std::int32_t i = 0; i < histories.nfiles; ++i)

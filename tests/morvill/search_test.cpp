@@ -270,7 +270,8 @@ TEST(GroupedSearch, WholeSearchMatchesThePlainSearch) {
             {
                 textio::OutStream console;
                 ASSERT_TRUE(console.create("console.txt"));
-                morvill::search_composite(console, histories, dt, max_shift, trials, inversion,
+                morvill::ImprovementSink sink(console, histories, dt);
+                morvill::search_composite(sink, histories, dt, max_shift, trials, inversion,
                                           threads);
             }
             ASSERT_EQ(read_whole("console.txt"), want)
