@@ -41,7 +41,8 @@ bool parse_number(const char* text, double& value) {
     textio::InStream in;
     in.open_source(read_text, &source);
     double x = 0.0;
-    if (textio::scan_number(in, x) != textio::Scan::converted || in.offset() != length) return false;
+    if (textio::scan_number(in, x) != textio::Scan::converted || in.offset() != length)
+        return false;
     value = x;
     return true;
 }
@@ -86,9 +87,8 @@ std::int32_t whole_number_option(const CommandLine& options, const ProgramInfo& 
     return value;
 }
 
-std::int32_t word_option(const CommandLine& options, const ProgramInfo& program,
-                         std::size_t option, const char* const* words, const char* takes,
-                         std::int32_t fallback) {
+std::int32_t word_option(const CommandLine& options, const ProgramInfo& program, std::size_t option,
+                         const char* const* words, const char* takes, std::int32_t fallback) {
     if (!options.has(option)) return fallback;
     for (std::int32_t i = 0; words[i] != nullptr; ++i)
         if (std::strcmp(options.value(option), words[i]) == 0) return i;

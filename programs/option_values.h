@@ -38,8 +38,7 @@ std::int32_t whole_number_option(const CommandLine& options, const ProgramInfo& 
                                  std::size_t option, const NumberRange& range, const char* takes,
                                  std::int32_t fallback);
 // The position of the value among `words` (ending with nullptr).
-std::int32_t word_option(const CommandLine& options, const ProgramInfo& program,
-                         std::size_t option, const char* const* words, const char* takes,
-                         std::int32_t fallback);
+std::int32_t word_option(const CommandLine& options, const ProgramInfo& program, std::size_t option,
+                         const char* const* words, const char* takes, std::int32_t fallback);
 
 }  // namespace programs

@@ -5,30 +5,26 @@
 
 namespace shock_srs {
 
-StageEnd read_history_names(textio::OutStream& console, std::vector<std::string>& names) {
+programs::Outcome read_history_names(textio::OutStream& console, std::vector<std::string>& names) {
     textio::InStream list;
-    if (!programs::open_list(console, list)) return StageEnd::failed;
+    if (programs::Outcome failed = programs::open_list(list)) return failed;
     textio::print(console, " File: %s opened. \n", programs::list_file_name);
     programs::FileName name;
+    programs::NameList got;
     for (;;) {
-        const textio::ListName got = textio::read_list_name(list, name);
+        const textio::ListName read = textio::read_list_name(list, name);
         // A name cut short by a read error is no name.
-        if (got == textio::ListName::end || list.read_failed()) break;
-        if (got == textio::ListName::too_long) {
-            programs::report_name_too_long(console, static_cast<std::int32_t>(names.size() + 1));
-            return StageEnd::failed;
+        if (read == textio::ListName::end || list.read_failed()) break;
+        if (read == textio::ListName::too_long) {
+            got.too_long_at = static_cast<std::int32_t>(names.size() + 1);
+            break;
         }
         names.emplace_back(name);
     }
-    if (list.read_failed()) {
-        textio::print(console, " Failed to read file: %s \n", programs::list_file_name);
-        return StageEnd::failed;
-    }
-    if (names.empty()) {
-        textio::print(console, "\n The list files.in names no time history. \n");
-        return StageEnd::failed;
-    }
-    return StageEnd::go_on;
+    got.count = static_cast<std::int32_t>(names.size());
+    if (programs::Outcome failed = programs::check_list_end(list, got)) return failed;
+    if (names.empty()) return programs::failure("\n The list files.in names no time history. \n");
+    return {};
 }
 
 }  // namespace shock_srs

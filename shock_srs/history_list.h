@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "stage_end.h"
 #include "output.h"
+#include "run_end.h"
 
 namespace shock_srs {
 
 // Opens files.in and reads all its names, with no limit on their number.
 // A missing list, a read error, a name longer than 259 characters or a
-// list that names nothing gets its message and ends the run.
-StageEnd read_history_names(textio::OutStream& console, std::vector<std::string>& names);
+// list that names nothing is a failure.
+programs::Outcome read_history_names(textio::OutStream& console, std::vector<std::string>& names);
 
 }  // namespace shock_srs

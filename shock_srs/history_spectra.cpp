@@ -4,11 +4,10 @@
 #include <limits>
 #include <memory>
 
-#include "console.h"
 #include "diagnostics.h"
 #include "file_list.h"
 #include "instream.h"
-#include "parallel.h"
+#include "ordered_loader.h"
 #include "program_name.h"
 #include "readers.h"
 #include "srs_engine.h"
@@ -23,17 +22,17 @@ constexpr double time_step_tolerance = 0.01;
 constexpr double samples_per_cycle_warned = 4.0;
 constexpr std::int32_t most_samples = std::numeric_limits<std::int32_t>::max();
 
+// What a worker keeps besides its reader: one record, its capacity kept for
+// the next, and the engine's scratch.
 struct Worker {
-    textio::InStream data;
-    std::vector<double> amplitude;  // one record, its capacity kept for the next
+    std::vector<double> amplitude;
     srs::SrsWorkspace workspace;
 };
 
 // The pairs of one history. A lone trailing number is one more sample of
 // amplitude 0, as in morvill's tables.
-HistoryRead read_history(Worker& worker, const char* name) {
+HistoryRead read_history(textio::InStream& data, Worker& worker, const char* name) {
     HistoryRead read;
-    textio::InStream& data = worker.data;
     if (!data.open_file(name)) {
         read.failure = HistoryFailure::cannot_open;
         return read;
@@ -76,30 +75,23 @@ void report_reading(const char* name, const HistoryRead& read) {
         textio::report_reading_stopped(program_name, name, read.stop_offset, read.samples);
 }
 
-StageEnd report_failure(textio::OutStream& console, const char* name, const HistoryRead& read) {
+programs::Outcome history_failure(const char* name, const HistoryRead& read) {
     switch (read.failure) {
-    case HistoryFailure::none:
-        break;
-    case HistoryFailure::cannot_open:
-        programs::report_cannot_open(console, name);
-        return StageEnd::failed_after_key_wait;
-    case HistoryFailure::read_error:
-        textio::print(console, "  Failed to read file: %s \n", name);
-        textio::print(console, "\n\n  Press any key to exit. \n");
-        textio::wait_for_key();
-        return StageEnd::failed_after_key_wait;
-    case HistoryFailure::too_few_samples:
-        textio::print(console, "\n The time history %s has fewer than 2 samples: no time step. \n",
-                      name);
-        return StageEnd::failed;
-    case HistoryFailure::no_time_step:
-        textio::print(console,
-                      "\n The time history %s has no positive time step: its times run from %g "
-                      "to %g. \n",
-                      name, read.first_time, read.last_time);
-        return StageEnd::failed;
+        case HistoryFailure::none:
+            break;
+        case HistoryFailure::cannot_open:
+            return programs::cannot_open_file(name);
+        case HistoryFailure::read_error:
+            return programs::cannot_read_file(name);
+        case HistoryFailure::too_few_samples:
+            return programs::failure(
+                "\n The time history %s has fewer than 2 samples: no time step. \n", name);
+        case HistoryFailure::no_time_step:
+            return programs::failure(
+                "\n The time history %s has no positive time step: its times run from %g to %g. \n",
+                name, read.first_time, read.last_time);
     }
-    return StageEnd::go_on;
+    return {};
 }
 
 // What the grid and the record leave to chance, said once per history.
@@ -133,44 +125,41 @@ void report_sampling(const char* name, const HistoryRead& read, const HistoryRea
 
 }  // namespace
 
-Spectra compute_spectra(const std::vector<std::string>& names, const RunSettings& settings,
-                        std::int32_t threads) {
+programs::Outcome work_out_spectra(textio::OutStream& console,
+                                   const std::vector<std::string>& names,
+                                   const std::vector<std::string>& out_paths,
+                                   const RunSettings& settings, std::int32_t threads,
+                                   Spectra& spectra) {
     const std::int32_t count = static_cast<std::int32_t>(names.size());
-    Spectra spectra;
-    spectra.grid_size = static_cast<std::int32_t>(settings.grid.size());
-    spectra.histories.resize(names.size());
-    spectra.values.assign(names.size() * settings.grid.size(), 0.0);
-    auto workers = std::make_unique<Worker[]>(static_cast<std::size_t>(threads));
-    spectra.first_failure = textio::for_each_item_until_failure(
-        threads, count, [&](std::int32_t item, std::int32_t worker_index) {
-            Worker& worker = workers[worker_index];
-            HistoryRead& read = spectra.histories[item];
-            read = read_history(worker, names[item].c_str());
-            if (read.failure != HistoryFailure::none) return true;
-            srs::compute_srs(worker.amplitude.data(), static_cast<std::size_t>(read.samples),
-                             read.dt, settings.grid, settings.srs, worker.workspace,
-                             spectra.values.data() +
-                                 static_cast<std::size_t>(item) * settings.grid.size());
-            return false;
-        });
-    return spectra;
-}
+    const std::size_t grid_size = settings.grid.size();
+    spectra.grid_size = static_cast<std::int32_t>(grid_size);
+    spectra.histories.assign(names.size(), HistoryRead{});
+    spectra.values.assign(names.size() * grid_size, 0.0);
+    programs::OrderedLoader loader(threads);
+    auto workers = std::make_unique<Worker[]>(static_cast<std::size_t>(loader.threads()));
 
-StageEnd report_spectra(textio::OutStream& console, const std::vector<std::string>& names,
-                        const std::vector<std::string>& out_paths, const Spectra& spectra,
-                        const RunSettings& settings) {
-    const std::int32_t count = static_cast<std::int32_t>(names.size());
-    for (std::int32_t h = 0; h < count; ++h) {
+    auto load = [&](std::int32_t h, textio::InStream& data, std::int32_t worker_index) {
+        Worker& worker = workers[worker_index];
+        HistoryRead& read = spectra.histories[h];
+        read = read_history(data, worker, names[h].c_str());
+        if (read.failure != HistoryFailure::none) return true;
+        srs::compute_srs(worker.amplitude.data(), static_cast<std::size_t>(read.samples), read.dt,
+                         settings.grid, settings.srs, worker.workspace,
+                         spectra.values.data() + static_cast<std::size_t>(h) * grid_size);
+        return false;
+    };
+    auto report = [&](std::int32_t h) -> programs::Outcome {
         const char* name = names[h].c_str();
         const HistoryRead& read = spectra.histories[h];
-        if (read.failure == HistoryFailure::cannot_open) return report_failure(console, name, read);
+        if (read.failure == HistoryFailure::cannot_open) return history_failure(name, read);
         report_reading(name, read);
-        if (read.failure != HistoryFailure::none) return report_failure(console, name, read);
+        if (read.failure != HistoryFailure::none) return history_failure(name, read);
         report_sampling(name, read, spectra.histories[0], h == 0, settings);
-        textio::print(console, "  %s   %ld samples, dt=%g   ->  %s \n", name, read.samples,
-                      read.dt, out_paths[h].c_str());
-    }
-    return StageEnd::go_on;
+        textio::print(console, "  %s   %ld samples, dt=%g   ->  %s \n", name, read.samples, read.dt,
+                      out_paths[h].c_str());
+        return {};
+    };
+    return loader.run(count, load, report);
 }
 
 }  // namespace shock_srs

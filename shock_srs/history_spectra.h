@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "srs_options.h"
-#include "stage_end.h"
 #include "output.h"
+#include "run_end.h"
+#include "srs_options.h"
 
 namespace shock_srs {
 
@@ -19,9 +19,9 @@ struct HistoryRead {
     std::int32_t samples = 0;
     double first_time = 0.0;
     double last_time = 0.0;
-    double dt = 0.0;           // the mean interval over the whole record
+    double dt = 0.0;             // the mean interval over the whole record
     std::int32_t wide_line = 0;  // a first line of more than two numbers, or 0
-    bool stopped = false;      // at a byte that is not a number, before the end
+    bool stopped = false;        // at a byte that is not a number, before the end
     std::uint64_t stop_offset = 0;
 };
 
@@ -29,24 +29,21 @@ struct Spectra {
     std::int32_t grid_size = 0;
     std::vector<HistoryRead> histories;  // one per name; past a failure, unread
     std::vector<double> values;          // grid_size values per history, in list order
-    std::int32_t first_failure = 0;      // the first failed history, or the count
 
     const double* spectrum(std::int32_t history) const {
         return values.data() + static_cast<std::size_t>(history) * grid_size;
     }
 };
 
-// Reads and works out the histories on `threads` threads; a worker holds one
-// record at a time. Histories after a known failure are not started, since
-// the run ends at the first failure in list order. The values are the same
-// for every thread count.
-Spectra compute_spectra(const std::vector<std::string>& names, const RunSettings& settings,
-                        std::int32_t threads);
-
-// In list order, each history's diagnostics on standard error and its line
-// on the console; the first failure gets its messages and ends the run.
-StageEnd report_spectra(textio::OutStream& console, const std::vector<std::string>& names,
-                        const std::vector<std::string>& out_paths, const Spectra& spectra,
-                        const RunSettings& settings);
+// Reads and works out the histories on `threads` threads, a worker holding
+// one record at a time, then reports them in list order: each one's
+// diagnostics on standard error and its line on the console. The first
+// history that cannot be used is the failure; histories after it are not
+// started. The values are the same for every thread count.
+programs::Outcome work_out_spectra(textio::OutStream& console,
+                                   const std::vector<std::string>& names,
+                                   const std::vector<std::string>& out_paths,
+                                   const RunSettings& settings, std::int32_t threads,
+                                   Spectra& spectra);
 
 }  // namespace shock_srs

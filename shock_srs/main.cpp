@@ -14,14 +14,15 @@
 #include "file_list.h"
 #include "history_list.h"
 #include "history_spectra.h"
-#include "program_name.h"
 #include "output.h"
+#include "program_name.h"
 #include "run_end.h"
 #include "run_settings.h"
 #include "spectrum_files.h"
 #include "spectrum_names.h"
 #include "spectrum_plot.h"
 #include "srs_options.h"
+#include "svg_plot.h"
 
 namespace shock_srs {
 namespace {
@@ -95,17 +96,15 @@ void write_grid(textio::OutStream& console, const RunSettings& settings) {
                   settings.per_octave, settings.srs.plain ? ", plain filter" : "");
 }
 
-StageEnd run(textio::OutStream& console, const GivenSettings& given,
-             const programs::CommandLine& options) {
+programs::Outcome run(textio::OutStream& console, const GivenSettings& given,
+                      const programs::CommandLine& options) {
     write_banner(console);
     std::vector<std::string> names;
-    StageEnd end = read_history_names(console, names);
-    if (end != StageEnd::go_on) return end;
+    if (programs::Outcome failed = read_history_names(console, names)) return failed;
 
     textio::AnswerReader answers(program_name);
     RunSettings settings;
-    end = take_settings(console, answers, given, settings);
-    if (end != StageEnd::go_on) return end;
+    if (programs::Outcome failed = take_settings(console, answers, given, settings)) return failed;
     write_grid(console, settings);
 
     const std::vector<std::string> file_names = spectrum_file_names(names);
@@ -115,23 +114,26 @@ StageEnd run(textio::OutStream& console, const GivenSettings& given,
 
     const std::int32_t threads =
         programs::worker_threads(options, static_cast<std::int32_t>(names.size()));
-    const Spectra spectra = compute_spectra(names, settings, threads);
-    end = report_spectra(console, names, out_paths, spectra, settings);
-    if (end != StageEnd::go_on) return end;
+    Spectra spectra;
+    if (programs::Outcome failed =
+            work_out_spectra(console, names, out_paths, settings, threads, spectra))
+        return failed;
 
-    end = write_spectrum_files(console, settings.out_folder, file_names, settings.grid, spectra);
-    if (end != StageEnd::go_on) return end;
+    if (programs::Outcome failed =
+            write_spectrum_files(settings.out_folder, file_names, settings.grid, spectra))
+        return failed;
     const std::string list = path_in_folder(settings.out_folder, programs::list_file_name);
     textio::print(console, "\n The spectra are listed in: %s \n", list.c_str());
     if (given.plot) {
         const std::string picture = path_in_folder(settings.out_folder, plot_file_name);
-        if (!write_whole_file(picture, spectrum_plot(names, spectra, settings)))
-            return fail_to_write(console, picture);
+        if (programs::Outcome failed =
+                plot::write_svg_file(picture.c_str(), spectrum_plot(names, spectra, settings)))
+            return failed;
         textio::print(console, "\n The picture is: %s \n", picture.c_str());
     }
     textio::print(console, "\n\n Calculation complete. \n Press any key to exit.");
     textio::wait_for_key();
-    return StageEnd::go_on;
+    return {};
 }
 
 }  // namespace
@@ -143,8 +145,6 @@ int main(int argc, char** argv) {
     const GivenSettings given = read_options(options, program_info);
     textio::OutStream console;
     console.open_console();
-    const StageEnd end = run(console, given, options);
-    if (end == StageEnd::failed) programs::fail_exit();
-    if (end == StageEnd::failed_after_key_wait) programs::fail_exit(programs::KeyWait::done);
-    return 0;
+    const programs::Outcome outcome = run(console, given, options);
+    return programs::end_run(console, outcome);
 }

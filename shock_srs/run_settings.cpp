@@ -10,11 +10,6 @@ namespace {
 // whatever the rounding of fmin * 2^(k/N).
 constexpr double grid_top_tolerance = 1e-9;
 
-StageEnd refuse(textio::OutStream& console, const char* message) {
-    textio::print(console, message);
-    return StageEnd::failed;
-}
-
 // The option's value, or the answer to its question.
 template <class Value>
 Value take(textio::OutStream& console, textio::AnswerReader& answers,
@@ -38,36 +33,38 @@ double estimated_grid_size(double fmin, double fmax, std::int32_t per_octave) {
 
 }  // namespace
 
-StageEnd take_settings(textio::OutStream& console, textio::AnswerReader& answers,
-                       const GivenSettings& given, RunSettings& settings) {
+programs::Outcome take_settings(textio::OutStream& console, textio::AnswerReader& answers,
+                                const GivenSettings& given, RunSettings& settings) {
     const double q =
         take(console, answers, given.q, "Enter Q", "\n Enter Q (10 for 5 %% damping) \n");
     if (!(q > lowest_q) || !std::isfinite(q))
-        return refuse(console, "\n Q must be a number above 0.5. \n");
+        return programs::failure("\n Q must be a number above 0.5. \n");
 
     const double fmin = take(console, answers, given.fmin, "Enter lowest natural frequency",
                              "\n Enter lowest natural frequency \n (in 1 / the time unit of "
                              "the files: Hz for seconds) \n");
     if (!(fmin > 0.0) || !std::isfinite(fmin))
-        return refuse(console, "\n The lowest natural frequency must be a number above 0. \n");
+        return programs::failure("\n The lowest natural frequency must be a number above 0. \n");
 
     const double fmax = take(console, answers, given.fmax, "Enter highest natural frequency",
                              "\n Enter highest natural frequency \n");
     if (!(fmax >= fmin) || !std::isfinite(fmax))
-        return refuse(console, "\n The highest natural frequency must be a number not below "
-                               "the lowest. \n");
+        return programs::failure(
+            "\n The highest natural frequency must be a number not below "
+            "the lowest. \n");
 
-    const std::int32_t per_octave = take(console, answers, given.per_octave,
-                                         "Enter points per octave",
-                                         "\n Enter points per octave (1 to 48) \n");
+    const std::int32_t per_octave =
+        take(console, answers, given.per_octave, "Enter points per octave",
+             "\n Enter points per octave (1 to 48) \n");
     if (per_octave < 1 || per_octave > most_per_octave)
-        return refuse(console, "\n The points per octave must be a whole number from 1 to 48. \n");
+        return programs::failure(
+            "\n The points per octave must be a whole number from 1 to 48. \n");
 
     if (estimated_grid_size(fmin, fmax, per_octave) > most_grid_frequencies + 1.0)
-        return refuse(console, grid_too_large);
+        return programs::failure(grid_too_large);
     settings.grid = srs::srs_grid(fmin, fmax, per_octave);
     if (settings.grid.size() > static_cast<std::size_t>(most_grid_frequencies))
-        return refuse(console, grid_too_large);
+        return programs::failure(grid_too_large);
 
     settings.srs.q = q;
     settings.srs.kind = given.kind;
@@ -76,7 +73,7 @@ StageEnd take_settings(textio::OutStream& console, textio::AnswerReader& answers
     settings.fmax = fmax;
     settings.per_octave = per_octave;
     settings.out_folder = given.out_folder;
-    return StageEnd::go_on;
+    return {};
 }
 
 }  // namespace shock_srs

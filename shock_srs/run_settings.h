@@ -4,15 +4,15 @@
 
 #include "answers.h"
 #include "output.h"
+#include "run_end.h"
 #include "srs_options.h"
-#include "stage_end.h"
 
 namespace shock_srs {
 
 // Asks Q, the lowest and highest natural frequency and the points per
 // octave, each unless its option gave it, then builds the grid. A bad
-// answer gets its message and ends the run.
-StageEnd take_settings(textio::OutStream& console, textio::AnswerReader& answers,
-                       const GivenSettings& given, RunSettings& settings);
+// answer is a failure.
+programs::Outcome take_settings(textio::OutStream& console, textio::AnswerReader& answers,
+                                const GivenSettings& given, RunSettings& settings);
 
 }  // namespace shock_srs

@@ -70,18 +70,11 @@ bool write_whole_file(const std::string& path, const std::string& text) {
     return textio::commit_temporary_file(file, partial, path.c_str());
 }
 
-StageEnd fail_to_write(textio::OutStream& console, const std::string& path) {
-    textio::print(console, "\n Failed to write file: %s \n", path.c_str());
-    return StageEnd::failed;
-}
-
-StageEnd write_spectrum_files(textio::OutStream& console, const std::string& folder,
-                              const std::vector<std::string>& file_names,
-                              const std::vector<double>& grid, const Spectra& spectra) {
-    if (!make_folder(folder)) {
-        textio::print(console, "\n Failed to create folder: %s \n", folder.c_str());
-        return StageEnd::failed;
-    }
+programs::Outcome write_spectrum_files(const std::string& folder,
+                                       const std::vector<std::string>& file_names,
+                                       const std::vector<double>& grid, const Spectra& spectra) {
+    if (!make_folder(folder))
+        return programs::failure("\n Failed to create folder: %s \n", folder.c_str());
     std::string text;
     for (std::size_t h = 0; h < file_names.size(); ++h) {
         const double* values = spectra.spectrum(static_cast<std::int32_t>(h));
@@ -89,14 +82,14 @@ StageEnd write_spectrum_files(textio::OutStream& console, const std::string& fol
         for (std::size_t k = 0; k < grid.size(); ++k)
             text += textio::format(spectrum_line, grid[k], values[k]);
         const std::string path = path_in_folder(folder, file_names[h]);
-        if (!write_whole_file(path, text)) return fail_to_write(console, path);
+        if (!write_whole_file(path, text)) return programs::cannot_write(path.c_str());
     }
     // Last, so that it never names a file that is not there yet.
     text.clear();
     for (const std::string& name : file_names) text += name + "\n";
     const std::string list = path_in_folder(folder, programs::list_file_name);
-    if (!write_whole_file(list, text)) return fail_to_write(console, list);
-    return StageEnd::go_on;
+    if (!write_whole_file(list, text)) return programs::cannot_write(list.c_str());
+    return {};
 }
 
 }  // namespace shock_srs

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "history_spectra.h"
-#include "stage_end.h"
 #include "output.h"
+#include "run_end.h"
 
 namespace shock_srs {
 
@@ -23,13 +23,10 @@ bool make_folder(const std::string& folder);
 bool write_whole_file(const std::string& path, const std::string& text);
 
 // The output folder, every spectrum file in list order, then the folder's
-// files.in naming them. The first file that cannot be written ends the run
-// with "Failed to write file: PATH".
-StageEnd write_spectrum_files(textio::OutStream& console, const std::string& folder,
-                              const std::vector<std::string>& file_names,
-                              const std::vector<double>& grid, const Spectra& spectra);
-
-// The message of a file that could not be written whole.
-StageEnd fail_to_write(textio::OutStream& console, const std::string& path);
+// files.in naming them. The first file that cannot be written is the
+// failure, "Failed to write file: PATH".
+programs::Outcome write_spectrum_files(const std::string& folder,
+                                       const std::vector<std::string>& file_names,
+                                       const std::vector<double>& grid, const Spectra& spectra);
 
 }  // namespace shock_srs

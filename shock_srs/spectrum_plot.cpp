@@ -107,9 +107,10 @@ void draw_legend(plot::SvgDocument& svg, const std::vector<std::string>& names,
     double row_y = legend_top;
     const double text_x = legend_left + legend_sample + legend_text_gap;
     if (count > most_named_spectra) {
-        svg.add("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\" "
-                "stroke=\"%s\" stroke-width=\"0.8\"/>\n",
-                legend_left, row_y - 6.0, legend_sample, 12.0, band_fill, band_edge);
+        svg.add(
+            "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\" "
+            "stroke=\"%s\" stroke-width=\"0.8\"/>\n",
+            legend_left, row_y - 6.0, legend_sample, 12.0, band_fill, band_edge);
         svg.add_text(text_x, row_y + 4.0, "start", legend_text_size,
                      textio::format("%ld spectra,", count), "legend");
         svg.add_text(text_x, row_y + 4.0 + legend_row, "start", legend_text_size,
@@ -117,10 +118,11 @@ void draw_legend(plot::SvgDocument& svg, const std::vector<std::string>& names,
         return;
     }
     for (std::int32_t h = 0; h < count; ++h) {
-        svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" "
-                "stroke-width=\"%.1f\"/>\n",
-                legend_left, row_y, legend_left + legend_sample, row_y, spectrum_colours[h],
-                2.0 * spectrum_width);
+        svg.add(
+            "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" "
+            "stroke-width=\"%.1f\"/>\n",
+            legend_left, row_y, legend_left + legend_sample, row_y, spectrum_colours[h],
+            2.0 * spectrum_width);
         svg.add_text(text_x, row_y + 4.0, "start", legend_text_size, names[h], "legend",
                      legend_name_characters);
         row_y += legend_row;
@@ -129,9 +131,8 @@ void draw_legend(plot::SvgDocument& svg, const std::vector<std::string>& names,
 
 std::string title(std::int32_t count, const RunSettings& settings) {
     return textio::format("%s SRS of %ld %s, Q = %g, %g to %g at %ld per octave%s",
-                          kind_name(settings.srs.kind), count,
-                          count == 1 ? "history" : "histories", settings.srs.q, settings.fmin,
-                          settings.fmax, settings.per_octave,
+                          kind_name(settings.srs.kind), count, count == 1 ? "history" : "histories",
+                          settings.srs.q, settings.fmin, settings.fmax, settings.per_octave,
                           settings.srs.plain ? ", plain filter" : "");
 }
 

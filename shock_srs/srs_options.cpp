@@ -39,14 +39,8 @@ bool is_current_folder(const std::string& folder) {
 }  // namespace
 
 const programs::ProgramOption program_options[option_total] = {
-    {"--plot"},
-    {"--q", "Q"},
-    {"--fmin", "F"},
-    {"--fmax", "F"},
-    {"--per-octave", "N"},
-    {"--type", "KIND"},
-    {"--plain"},
-    {"--out", "DIR"},
+    {"--plot"},         {"--q", "Q"}, {"--fmin", "F"},  {"--fmax", "F"}, {"--per-octave", "N"},
+    {"--type", "KIND"}, {"--plain"},  {"--out", "DIR"},
 };
 
 const char* kind_name(srs::SrsKind kind) { return kind_words[static_cast<int>(kind)]; }
@@ -55,8 +49,8 @@ GivenSettings read_options(const programs::CommandLine& options,
                            const programs::ProgramInfo& program) {
     GivenSettings given;
     if (options.has(option_q))
-        given.q = programs::number_option(options, program, option_q, q_range,
-                                          "a number above 0.5", 0.0);
+        given.q =
+            programs::number_option(options, program, option_q, q_range, "a number above 0.5", 0.0);
     if (options.has(option_fmin))
         given.fmin = programs::number_option(options, program, option_fmin, frequency_range,
                                              "a number above 0", 0.0);
@@ -67,21 +61,21 @@ GivenSettings read_options(const programs::CommandLine& options,
         programs::refuse_argument(program, "--fmax takes a number not below --fmin, not",
                                   options.value(option_fmax));
     if (options.has(option_per_octave))
-        given.per_octave = programs::whole_number_option(options, program, option_per_octave,
-                                                         per_octave_range,
-                                                         "a whole number from 1 to 48", 0);
-    given.kind = static_cast<srs::SrsKind>(programs::word_option(
-        options, program, option_type, kind_words,
-        "maximax, positive, negative or pseudo-velocity", 0));
+        given.per_octave =
+            programs::whole_number_option(options, program, option_per_octave, per_octave_range,
+                                          "a whole number from 1 to 48", 0);
+    given.kind = static_cast<srs::SrsKind>(
+        programs::word_option(options, program, option_type, kind_words,
+                              "maximax, positive, negative or pseudo-velocity", 0));
     given.plain = options.has(option_plain);
     given.plot = options.has(option_plot);
     if (options.has(option_out)) {
         const char* folder = options.value(option_out);
-        if (*folder == '\0') programs::refuse_argument(program, "--out takes a folder, not", folder);
+        if (*folder == '\0')
+            programs::refuse_argument(program, "--out takes a folder, not", folder);
         if (is_current_folder(folder))
-            programs::refuse_argument(program,
-                                      "--out takes a folder other than the current one, not",
-                                      folder);
+            programs::refuse_argument(
+                program, "--out takes a folder other than the current one, not", folder);
         given.out_folder = folder;
     }
     return given;
