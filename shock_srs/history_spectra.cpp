@@ -7,6 +7,7 @@
 #include "diagnostics.h"
 #include "file_list.h"
 #include "instream.h"
+#include "parallel.h"
 #include "ordered_loader.h"
 #include "program_name.h"
 #include "readers.h"
@@ -23,10 +24,10 @@ constexpr double samples_per_cycle_warned = 4.0;
 constexpr std::int32_t most_samples = std::numeric_limits<std::int32_t>::max();
 
 // What a worker keeps besides its reader: one record, its capacity kept for
-// the next, and the engine's scratch.
+// the next, and the engine's scratch for each thread that shares the record.
 struct Worker {
     std::vector<double> amplitude;
-    srs::SrsWorkspace workspace;
+    std::vector<srs::SrsWorkspace> workspaces;
 };
 
 // The pairs of one history. A lone trailing number is one more sample of
@@ -135,17 +136,34 @@ programs::Outcome work_out_spectra(textio::OutStream& console,
     spectra.grid_size = static_cast<std::int32_t>(grid_size);
     spectra.histories.assign(names.size(), HistoryRead{});
     spectra.values.assign(names.size() * grid_size, 0.0);
-    programs::OrderedLoader loader(threads);
+    // One history per thread while there are enough of them; the threads
+    // left over share a record, each working out some of its frequencies
+    // (the engine gives the same bits for any split).
+    programs::OrderedLoader loader(threads < count ? threads : count);
+    const std::int32_t per_record = threads / loader.threads() > 0 ? threads / loader.threads() : 1;
     auto workers = std::make_unique<Worker[]>(static_cast<std::size_t>(loader.threads()));
+    for (std::int32_t w = 0; w < loader.threads(); ++w)
+        workers[w].workspaces.resize(static_cast<std::size_t>(per_record));
 
     auto load = [&](std::int32_t h, textio::InStream& data, std::int32_t worker_index) {
         Worker& worker = workers[worker_index];
         HistoryRead& read = spectra.histories[h];
         read = read_history(data, worker, names[h].c_str());
         if (read.failure != HistoryFailure::none) return true;
-        srs::compute_srs(worker.amplitude.data(), static_cast<std::size_t>(read.samples), read.dt,
-                         settings.grid, settings.srs, worker.workspace,
-                         spectra.values.data() + static_cast<std::size_t>(h) * grid_size);
+        double* out = spectra.values.data() + static_cast<std::size_t>(h) * grid_size;
+        const std::size_t samples = static_cast<std::size_t>(read.samples);
+        if (per_record == 1) {
+            srs::compute_srs(worker.amplitude.data(), samples, read.dt, settings.grid,
+                             settings.srs, worker.workspaces[0], out);
+            return false;
+        }
+        // Frequency by frequency: their costs differ (the residual of a low
+        // one, the resampling of a high one), so each thread takes the next.
+        textio::for_each_item(per_record, spectra.grid_size, [&](std::int32_t k, std::int32_t inner) {
+            const std::size_t first = static_cast<std::size_t>(k);
+            srs::compute_srs_range(worker.amplitude.data(), samples, read.dt, settings.grid,
+                                   first, first + 1, settings.srs, worker.workspaces[inner], out);
+        });
         return false;
     };
     auto report = [&](std::int32_t h) -> programs::Outcome {

@@ -62,9 +62,10 @@ constexpr const char* help_text =
     "  --out DIR       write into DIR instead of srs (created if missing)\n"
     "  --plot          also draw all spectra on log-log axes in DIR/srs.svg\n"
     "                  (opens in any web browser)\n"
-    "  --threads N     work out the histories on N threads (default: the\n"
-    "                  machine's hardware threads, at most one per history);\n"
-    "                  the results are the same for every N\n"
+    "  --threads N     work out the spectra on N threads (default: the\n"
+    "                  machine's hardware threads), one history each, or the\n"
+    "                  frequencies of one history shared when there are\n"
+    "                  fewer histories; the results are the same for every N\n"
     "  --help          print this text and exit\n"
     "  --version       print the version and exit\n"
     "\n"
@@ -112,8 +113,10 @@ programs::Outcome run(textio::OutStream& console, const GivenSettings& given,
     for (const std::string& name : file_names)
         out_paths.push_back(path_in_folder(settings.out_folder, name));
 
-    const std::int32_t threads =
-        programs::worker_threads(options, static_cast<std::int32_t>(names.size()));
+    // Up to one thread per history, and beyond that per grid frequency.
+    const std::size_t pieces = names.size() * settings.grid.size();
+    const std::int32_t threads = programs::worker_threads(
+        options, static_cast<std::int32_t>(pieces < INT32_MAX ? pieces : INT32_MAX));
     Spectra spectra;
     if (programs::Outcome failed =
             work_out_spectra(console, names, out_paths, settings, threads, spectra))
