@@ -19,21 +19,26 @@ constexpr programs::NumberRange frequency_range = {0.0, largest_number, true};
 constexpr programs::NumberRange per_octave_range = {1.0, most_per_octave};
 
 // DIR/files.in is written: a DIR that is the current folder would put it in
-// place of the list that names the histories.
+// place of the list that names the histories. Told by its words alone
+// ("", ".", "a/..", "./b/../"), before any file is touched.
 bool is_current_folder(const std::string& folder) {
     auto separator = [](char c) { return c == '/' || c == '\\'; };
-    std::string rest = folder;
-    for (;;) {
-        while (!rest.empty() && separator(rest.back())) rest.pop_back();
-        const std::size_t size = rest.size();
-        if (size >= 2 && rest[size - 1] == '.' && separator(rest[size - 2])) {
-            rest.resize(size - 2);
-            continue;
-        }
-        break;
+    if (!folder.empty() && separator(folder[0])) return false;  // from the root
+    std::int32_t depth = 0;  // folders down from the current one
+    std::size_t start = 0;
+    while (start <= folder.size()) {
+        std::size_t end = start;
+        while (end < folder.size() && !separator(folder[end])) ++end;
+        const std::string part = folder.substr(start, end - start);
+        if (part == "..")
+            --depth;
+        else if (!part.empty() && part != ".")
+            ++depth;
+        // Above the current folder, a way back down may lead into it again.
+        if (depth < 0) return false;
+        start = end + 1;
     }
-    if (rest.empty()) return !separator(folder[0]);  // "./" is here, "/" is the root
-    return rest == ".";
+    return depth == 0;
 }
 
 }  // namespace

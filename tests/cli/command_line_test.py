@@ -28,6 +28,37 @@ USAGE_CASES = [
     (["--threads", "4", "--bogus"], 2, "'--bogus'"),
 ]
 
+# Each program's own options with values: a bad value, a missing one, and
+# values that are wrong only together.
+OWN_USAGE_CASES = {
+    "shock-srs": [
+        (["--q"], 2, "'--q'"),
+        (["--q", "0.5"], 2, "'0.5'"),
+        (["--q", "ten"], 2, "'ten'"),
+        (["--q", "10 "], 2, "'10 '"),
+        (["--q", "1e999"], 2, "'1e999'"),
+        (["--q=-3"], 2, "'-3'"),
+        (["--fmin", "0"], 2, "'0'"),
+        (["--fmin", "10Hz"], 2, "'10Hz'"),
+        (["--fmax", "0x10"], 2, "'0x10'"),
+        (["--fmin", "100", "--fmax", "99"], 2, "'99'"),
+        (["--per-octave", "0"], 2, "'0'"),
+        (["--per-octave", "49"], 2, "'49'"),
+        (["--per-octave", "3.0"], 2, "'3.0'"),
+        (["--per-octave="], 2, "''"),
+        (["--type", "maxi"], 2, "'maxi'"),
+        (["--type", "Maximax"], 2, "'Maximax'"),
+        (["--out"], 2, "'--out'"),
+        (["--out", ""], 2, "''"),
+        (["--out", "."], 2, "'.'"),
+        (["--out", "./"], 2, "'./'"),
+        (["--out", "a/.."], 2, "'a/..'"),
+        (["--plain=yes"], 2, "'--plain=yes'"),
+        (["--refine"], 2, "'--refine'"),
+        (["--q", "10", "--per-octave", "12", "--threads", "0"], 2, "'0'"),
+    ],
+}
+
 
 def run(command, folder):
     return subprocess.run(command, cwd=folder, stdin=subprocess.DEVNULL,
@@ -79,7 +110,8 @@ def main():
                     failures.append(f"{label}: stderr {stderr!r} is not one line naming "
                                     f"{want_in_stderr} with the --help hint")
 
-    for arguments, status, named in USAGE_CASES:
+    own_cases = OWN_USAGE_CASES.get(args.name, [])
+    for arguments, status, named in USAGE_CASES + own_cases:
         check(arguments, status, None, named)
     check(["--version"], 0, f"{args.name} {args.version}\n", None)
     check(["--help"], 0, f"Usage: {args.name} ", None)
@@ -97,7 +129,7 @@ def main():
 
     for failure in failures:
         print("FAILED:", failure)
-    print(f"{args.name}: {len(USAGE_CASES) + 4} command lines checked")
+    print(f"{args.name}: {len(USAGE_CASES) + len(own_cases) + 4} command lines checked")
     return 1 if failures else 0
 
 
