@@ -127,12 +127,13 @@ programs::Outcome run(textio::OutStream& console, const GivenSettings& given,
         return failed;
     const std::string list = path_in_folder(settings.out_folder, programs::list_file_name);
     textio::print(console, "\n The spectra are listed in: %s \n", list.c_str());
+    // The picture adds a file, nothing to the console: a run with --plot
+    // reads the same as one without.
     if (given.plot) {
         const std::string picture = path_in_folder(settings.out_folder, plot_file_name);
         if (programs::Outcome failed =
                 plot::write_svg_file(picture.c_str(), spectrum_plot(names, spectra, settings)))
             return failed;
-        textio::print(console, "\n The picture is: %s \n", picture.c_str());
     }
     textio::print(console, "\n\n Calculation complete. \n Press any key to exit.");
     textio::wait_for_key();

@@ -42,8 +42,11 @@ struct Extent {
     std::int32_t left_out = 0;
 };
 
+// The x axis spans the grid, also where no value shows.
 Extent measure(const Spectra& spectra, const std::vector<double>& grid, std::int32_t count) {
     Extent extent;
+    for (double f : grid)
+        if (plot::shows_on_log_axis(f)) extent.x.include(f);
     for (std::int32_t h = 0; h < count; ++h) {
         const double* values = spectra.spectrum(h);
         for (std::size_t k = 0; k < grid.size(); ++k) {
@@ -51,7 +54,6 @@ Extent measure(const Spectra& spectra, const std::vector<double>& grid, std::int
                 ++extent.left_out;
                 continue;
             }
-            extent.x.include(grid[k]);
             extent.y.include(values[k]);
         }
     }
