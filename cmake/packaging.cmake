@@ -21,7 +21,7 @@ else()
   set(shock_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${shock_package_name})
 endif()
 
-install(TARGETS KESTOV morvill RUNTIME DESTINATION ${shock_program_dir})
+install(TARGETS KESTOV morvill shock-srs RUNTIME DESTINATION ${shock_program_dir})
 install(FILES ${shock_guide} DESTINATION ${shock_doc_dir})
 # The examples' own notes and generators are written for developers of the
 # tree; the guide tells a user what the examples hold.
@@ -37,7 +37,7 @@ endif()
 set(CPACK_PACKAGE_NAME ${shock_package_name})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "P95/50 levels of shock response spectra and composite shock time histories")
+    "Shock response spectra, their P95/50 levels and composite shock time histories")
 set(CPACK_PACKAGE_CONTACT ${SHOCK_PACKAGE_CONTACT})
 if(WIN32)
   set(CPACK_SYSTEM_NAME win64)
@@ -55,7 +55,8 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "KESTOV computes the P95/50 level of several shock response spectra;\n\
+    "shock-srs computes the shock response spectrum of each shock time history;\n\
+KESTOV computes the P95/50 level of several shock response spectra;\n\
 morvill builds the composite shock time history of largest RMS from\n\
 several records by random time shifts and polarity inversions.")
 # The C and C++ runtime libraries the programs link against, with the

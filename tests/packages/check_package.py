@@ -2,9 +2,9 @@
 """Builds one release package of a build with cpack and tries it as a user would.
 
 The package is unpacked into an empty folder (a .deb with dpkg -x, never onto
-the system). It must hold exactly the two programs, the user guide and the
+the system). It must hold exactly the three programs, the user guide and the
 examples, each where the package's layout puts them, the guide and examples
-byte for byte as in the source tree. Both packaged programs then run on copies
+byte for byte as in the source tree. The packaged programs then run on copies
 of the packaged examples, and their console output, exit status and output
 files must equal those of the build tree's programs on the source examples.
 
@@ -29,6 +29,7 @@ DEVELOPER_FILES = ("README.md", ".py")
 EXAMPLE_RUNS = [
     ("KESTOV", "srs", b"2\n", ("file_check.txt", "KESTOV.txt")),
     ("morvill", "shock", b"0.01\n500\n1\n", ("composite.out",)),
+    ("shock-srs", "shock", b"10\n10\n500\n6\n", ("srs/files.in", "srs/shock_a.srs")),
 ]
 
 
@@ -127,10 +128,11 @@ def run_in(folder, command, answers, timeout):
 
 def compare_runs(scratch, unpacked, source, program_dir, suffix, doc_dir, args, problems):
     emulator = shlex.split(args.emulator)
-    built = {"KESTOV": os.path.abspath(args.kestov), "morvill": os.path.abspath(args.morvill)}
+    built = {"KESTOV": os.path.abspath(args.kestov), "morvill": os.path.abspath(args.morvill),
+             "shock-srs": os.path.abspath(args.shock_srs)}
     for program, example, answers, outputs in EXAMPLE_RUNS:
-        packaged_folder = os.path.join(scratch, f"packaged-{example}")
-        built_folder = os.path.join(scratch, f"built-{example}")
+        packaged_folder = os.path.join(scratch, f"packaged-{program}-{example}")
+        built_folder = os.path.join(scratch, f"built-{program}-{example}")
         shutil.copytree(os.path.join(unpacked, doc_dir, "examples", example), packaged_folder)
         shutil.copytree(os.path.join(source, "examples", example), built_folder,
                         ignore=developer_files)
@@ -164,6 +166,7 @@ def main():
     parser.add_argument("--version", required=True)
     parser.add_argument("--kestov", required=True, help="KESTOV of the build tree")
     parser.add_argument("--morvill", required=True, help="morvill of the build tree")
+    parser.add_argument("--shock-srs", required=True, help="shock-srs of the build tree")
     parser.add_argument("--emulator", default="")
     parser.add_argument("--timeout", type=float, default=120)
     args = parser.parse_args()
