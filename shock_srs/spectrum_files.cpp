@@ -50,7 +50,11 @@ std::string path_in_folder(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
-bool make_folder(const std::string& folder) {
+bool make_folder(const std::string& path) {
+    // Windows' stat refuses a folder named with a separator at its end.
+    std::string folder = path;
+    while (folder.size() > 1 && is_separator(folder.back()) && folder[folder.size() - 2] != ':')
+        folder.pop_back();
     if (is_folder(folder)) return true;
     // Each missing folder from the top down; one that another process made
     // meanwhile is as good as made here.
