@@ -124,6 +124,9 @@ public:
 
 private:
     void add_points(const std::vector<Point>& points);
+    // The grid lines across the area (grid), or the labelled ticks' marks
+    // and labels outside it, of the x axis or the y axis.
+    void add_ticks(const Box& area, const Axis& axis, bool x_axis, bool grid);
 
     std::string text_;
 };

@@ -5,14 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +17,7 @@
 #include "history_set.h"
 #include "output.h"
 #include "placement_sums.h"
+#include "plain_composite.h"
 #include "refine_composite.h"
 #include "shift_correlation.h"
 #include "trial_draws.h"
@@ -29,25 +26,11 @@ namespace {
 
 using morvill::HistorySet;
 using morvill::TrialDraws;
+using namespace morvill_test;
 
 HistorySet histories;
 double reference_comp[morvill::row_samples];
 double program_comp[morvill::row_samples];
-
-std::uint64_t bits(double x) {
-    std::uint64_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
-}
-
-void clear_histories() {
-    for (std::int32_t i = 0; i < morvill::table_rows; ++i) {
-        std::fill(histories.amp[i], histories.amp[i] + histories.samples[i], 0.0);
-        histories.samples[i] = 0;
-    }
-    histories.nfiles = 0;
-    histories.nmax = 0;
-}
 
 void add_history(const std::vector<double>& values) {
     std::int32_t i = histories.nfiles++;
@@ -60,7 +43,7 @@ void add_history(const std::vector<double>& values) {
 // own; some exact zeros and copies of the row before, so ties and empty
 // windows occur.
 void random_histories(std::mt19937_64& rng, std::int32_t nfiles, std::int32_t longest) {
-    clear_histories();
+    clear_histories(histories);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     for (std::int32_t i = 0; i < nfiles; ++i) {
         std::int32_t n = 1 + static_cast<std::int32_t>(rng() % longest);
@@ -76,22 +59,6 @@ void random_histories(std::mt19937_64& rng, std::int32_t nfiles, std::int32_t lo
         if (rng() % 9 == 0) std::fill(values.begin(), values.end(), 0.0);
         add_history(values);
     }
-}
-
-// The composite summed in the program's order, by its plain definition.
-double plain_sum_of_squares(const TrialDraws& d, double* comp) {
-    double sumsq = 0;
-    for (std::int32_t k = 0; k < histories.nmax; ++k) {
-        double c = 0;
-        for (std::int32_t i = 0; i < histories.nfiles; ++i) {
-            std::int64_t p = std::int64_t{k} + d.shift[i];
-            double a = p < morvill::row_samples ? histories.amp[i][p] : 0.0;
-            c = c + d.sign[i] * a;
-        }
-        comp[k] = c;
-        sumsq = sumsq + c * c;
-    }
-    return sumsq;
 }
 
 TEST(Fft, MatchesTheDirectTransformAndInvertsIt) {
@@ -200,7 +167,7 @@ Reference brute_force_refinement(TrialDraws draws, double dt,
                                  const morvill::RefineSettings& settings) {
     Reference out;
     const double length = histories.nmax;
-    const double start = std::sqrt(plain_sum_of_squares(draws, reference_comp) / length);
+    const double start = std::sqrt(plain_sum_of_squares(histories, draws, reference_comp) / length);
     double rms = start;
     std::int32_t rounds = 0;
     for (std::int32_t round = 1; round <= morvill::refine_round_limit; ++round) {
@@ -216,7 +183,7 @@ Reference brute_force_refinement(TrialDraws draws, double dt,
                     TrialDraws trial = draws;
                     trial.sign[i] = sign;
                     trial.shift[i] = shift;
-                    double value = std::sqrt(plain_sum_of_squares(trial, reference_comp) / length);
+                    double value = std::sqrt(plain_sum_of_squares(histories, trial, reference_comp) / length);
                     if (value > best_rms) {
                         best_rms = value;
                         best = trial;
@@ -229,13 +196,10 @@ Reference brute_force_refinement(TrialDraws draws, double dt,
             rms = best_rms;
             changed = true;
             out.console += textio::format("\n Refine round %ld, history %ld: RMS %10.5g\n", round,
-                                          i + 1, rms);
-            for (std::int32_t j = 0; j < histories.nfiles; ++j)
-                out.console += textio::format(" %4.1f  %ld \n", draws.sign[j], draws.shift[j]);
-            plain_sum_of_squares(draws, reference_comp);
-            out.file.clear();
-            for (std::int32_t k = 0; k < histories.nmax; ++k)
-                out.file += textio::format(" %10.5e  %10.5e \n", k * dt, reference_comp[k]);
+                                          i + 1, rms) +
+                           placement_lines(draws, histories.nfiles);
+            plain_sum_of_squares(histories, draws, reference_comp);
+            out.file = composite_file_text(reference_comp, histories.nmax, dt);
         }
         if (!changed) break;
     }
@@ -243,13 +207,6 @@ Reference brute_force_refinement(TrialDraws draws, double dt,
         "\n Refinement: RMS %.5g to %.5g, %.2f %% higher, after round %ld. \n", start, rms,
         (rms - start) / start * 100.0, rounds);
     return out;
-}
-
-std::string read_whole(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // The progress of a refinement, checked as it goes: rounds and RMS never
@@ -275,18 +232,6 @@ private:
 
 class Refinement : public ::testing::Test {
 protected:
-    void SetUp() override {
-        namespace fs = std::filesystem;
-        folder_ = fs::temp_directory_path() / ("morvill-refine-test-" +
-            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(folder_);
-        before_ = fs::current_path();
-        fs::current_path(folder_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(before_);
-        std::filesystem::remove_all(folder_);
-    }
 
     // Runs the refinement from `start` on `threads` threads, checks it
     // against brute force, that the RMS reported to the progress never
@@ -310,7 +255,7 @@ protected:
         return got;
     }
 
-    std::filesystem::path folder_, before_;
+    const ScratchFolder folder_{"morvill-refine-test-"};
 };
 
 TrialDraws random_start(std::mt19937_64& rng, std::int32_t largest_shift, bool inversion) {
@@ -334,7 +279,7 @@ TEST_F(Refinement, EveryStepIsTheBruteForceChoice) {
         std::int32_t largest = widths[setting % 5];
         bool inversion = setting % 3 != 2;
         TrialDraws start = random_start(rng, largest, inversion);
-        if (plain_sum_of_squares(start, reference_comp) == 0) continue;
+        if (plain_sum_of_squares(histories, start, reference_comp) == 0) continue;
         std::string label = "setting " + std::to_string(setting);
         std::string one = check(start, 0.5, {inversion, largest, 1}, label);
         std::string many = check(start, 0.5, {inversion, largest, 4}, label + ", 4 threads");
@@ -366,7 +311,7 @@ TEST_F(Refinement, EdgeCases) {
         {"one spike: tied placements", {ring(60, 10, 1), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2.0}}, 45, true, true},
     };
     for (const Case& c : cases) {
-        clear_histories();
+        clear_histories(histories);
         for (const auto& row : c.rows) add_history(row);
         TrialDraws start{};
         for (std::int32_t i = 0; i < histories.nfiles; ++i) start.sign[i] = 1.0;
