@@ -21,6 +21,7 @@ const double fine_samples_per_cycle = 32.0;
 // frequencies above about 8 times the sample rate) the peak is read from
 // fewer fine samples per cycle.
 const int largest_factor = 256;
+const int smallest_factor = 4;
 // Record samples on each side of a fine sample, and the Kaiser window's beta.
 const int kernel_half_width = 24;
 const double kernel_beta = 9.0;
@@ -168,7 +169,7 @@ double finish(const Oscillator& o, double zeta, double theta, bool sampled, SrsK
 
 int interpolation_factor(double samples_per_cycle)
 {
-    int factor = 1;
+    int factor = smallest_factor;
     while (factor < largest_factor && factor * samples_per_cycle < fine_samples_per_cycle) {
         factor *= 2;
     }
