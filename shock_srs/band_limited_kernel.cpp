@@ -1,7 +1,7 @@
 #include "band_limited_kernel.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstddef>
 
 namespace srs::detail {
 
@@ -105,6 +105,43 @@ void make_band_limited_kernel(int factor, int half_width, double kaiser_beta,
             row_sum += row[i];
         }
         for (int i = 0; i < width; ++i) row[i] /= row_sum;
+    }
+}
+
+void interpolate_block(const double* amplitude, std::size_t samples, std::ptrdiff_t n0, std::size_t count,
+                       const BandLimitedKernel& kernel, std::vector<double>& window, double* fine)
+{
+    const std::ptrdiff_t half = kernel.half_width;
+    const std::size_t width = 2 * static_cast<std::size_t>(half);
+    const std::size_t span = count + width;
+    if (window.size() < span) window.resize(span);
+    const std::ptrdiff_t start = n0 - half + 1;
+    for (std::size_t i = 0; i < span; ++i) {
+        const std::ptrdiff_t index = start + static_cast<std::ptrdiff_t>(i);
+        window[i] = (index >= 0 && index < static_cast<std::ptrdiff_t>(samples))
+                        ? amplitude[static_cast<std::size_t>(index)] : 0.0;
+    }
+    const auto factor = static_cast<std::size_t>(kernel.factor);
+    // Eight fine samples of one phase at a time: the lanes are independent,
+    // so they may run side by side.
+    constexpr std::size_t lanes = 8;
+    for (std::size_t phase = 0; phase < factor; ++phase) {
+        const double* taps = kernel.taps.data() + phase * width;
+        std::size_t j = 0;
+        for (; j + lanes <= count; j += lanes) {
+            double sum[lanes] = {};
+            for (std::size_t i = 0; i < width; ++i) {
+                const double tap = taps[i];
+                const double* w = window.data() + j + i;
+                for (std::size_t lane = 0; lane < lanes; ++lane) sum[lane] += tap * w[lane];
+            }
+            for (std::size_t lane = 0; lane < lanes; ++lane) fine[(j + lane) * factor + phase] = sum[lane];
+        }
+        for (; j < count; ++j) {
+            double sum = 0.0;
+            for (std::size_t i = 0; i < width; ++i) sum += taps[i] * window[j + i];
+            fine[j * factor + phase] = sum;
+        }
     }
 }
 

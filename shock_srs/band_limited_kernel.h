@@ -4,6 +4,7 @@
 // lines, responds as to the band-limited signal itself.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace srs::detail {
@@ -21,5 +22,12 @@ struct BandLimitedKernel {
 // join of fine samples; each phase is scaled to pass a constant unchanged.
 void make_band_limited_kernel(int factor, int half_width, double kaiser_beta,
                               BandLimitedKernel& kernel);
+
+// The fine samples at n + phase / factor for n in [n0, n0 + count) and every
+// phase, in time order, into fine[0 .. count * factor), the record taken as
+// zero outside its samples. window is scratch (it grows to count + 2
+// half_width). Each fine sample is its taps' products added in tap order.
+void interpolate_block(const double* amplitude, std::size_t samples, std::ptrdiff_t n0, std::size_t count,
+                       const BandLimitedKernel& kernel, std::vector<double>& window, double* fine);
 
 }  // namespace srs::detail
