@@ -174,6 +174,25 @@ CASES = {
 }
 
 
+def link_maker(*links):
+    """make_input.py of a case whose input holds symbolic links NAME -> TARGET."""
+    lines = ["import os, sys", "folder = sys.argv[1]"]
+    lines += ["os.symlink(%r, os.path.join(folder, %r))" % (target, name)
+              for name, target in links]
+    return "\n".join(lines) + "\n"
+
+
+# Read errors, which only Linux devices give: /proc/self/mem cannot be read
+# from its start, so reading it fails at once.
+LINUX_CASES = {
+    "list_read_error": dict(args=GRID_ARGS, files={"a.txt": zeros(120)},
+                            maker=link_maker(("files.in", "/proc/self/mem"))),
+    "data_read_error": dict(args=GRID_ARGS, files={"files.in": b"a.txt\nmem.txt\nb.txt\n",
+                                                   "a.txt": zeros(120), "b.txt": zeros(120)},
+                            maker=link_maker(("mem.txt", "/proc/self/mem"))),
+}
+
+
 def write_tree(folder, files):
     for name, data in files.items():
         full = os.path.join(folder, name)
@@ -189,6 +208,8 @@ def make_case(folder, case):
         write_tree(folder, {"stdin": case["stdin"]})
     if "args" in case:
         write_tree(folder, {"args": "".join(a + "\n" for a in case["args"]).encode()})
+    if "maker" in case:
+        write_tree(folder, {"make_input.py": case["maker"].encode()})
     run = model.work_out(folder)
     if "tolerance" in case:
         spectra = sorted(name for name in run.files if name.endswith(".srs"))
@@ -197,4 +218,4 @@ def make_case(folder, case):
 
 
 if __name__ == "__main__":
-    sys.exit(case_tables.main(HERE, {"cases": CASES}, make_case))
+    sys.exit(case_tables.main(HERE, {"cases": CASES, "linux_cases": LINUX_CASES}, make_case))
