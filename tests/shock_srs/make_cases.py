@@ -3,7 +3,10 @@
 
 Each case's input/, stdin and args come from the table; its expected/ files
 are worked out by model.py, an independent model of the run (never by
-running the program). Cases whose spectra are not all zero name their
+running the program). CASES go to cases/ and run on every build;
+LINUX_CASES, whose inputs need a Linux device (/proc/self/mem for a read
+error), go to linux_cases/ and run on the native Linux builds only. Cases
+whose spectra are not all zero name their
 spectrum files in a tolerances file: the model's spectra come from scipy
 (the plain filter through a first-order-hold discretisation, the accurate
 one through ideal interpolation by 64), so they match the program's to a
