@@ -7,8 +7,8 @@
 #include "diagnostics.h"
 #include "file_list.h"
 #include "instream.h"
-#include "parallel.h"
 #include "ordered_loader.h"
+#include "parallel.h"
 #include "program_name.h"
 #include "readers.h"
 #include "srs_engine.h"
@@ -21,6 +21,7 @@ namespace {
 constexpr double time_step_tolerance = 0.01;
 // Above a quarter of the sample rate a cycle spans fewer than four samples.
 constexpr double samples_per_cycle_warned = 4.0;
+// Counts are 32-bit; a record this long (16 GB of samples) is refused.
 constexpr std::int32_t most_samples = std::numeric_limits<std::int32_t>::max();
 
 // What a worker keeps besides its reader: one record, its capacity kept for
@@ -49,9 +50,13 @@ HistoryRead read_history(textio::InStream& data, Worker& worker, const char* nam
         worker.amplitude.push_back(amplitude);
         time = 0.0;
         amplitude = 0.0;
-        if (++read.samples == most_samples) break;
+        if (++read.samples == most_samples) {
+            read.failure = HistoryFailure::too_many_samples;
+            break;
+        }
     }
-    if (data.read_failed()) read.failure = HistoryFailure::read_error;
+    if (data.read_failed() && read.failure == HistoryFailure::none)
+        read.failure = HistoryFailure::read_error;
     if (got == 0) {
         read.stopped = true;
         read.stop_offset = data.offset();
@@ -87,7 +92,11 @@ programs::Outcome history_failure(const char* name, const HistoryRead& read) {
         case HistoryFailure::too_few_samples:
             return programs::failure(
                 "\n The time history %s has fewer than 2 samples: no time step. \n", name);
-        case HistoryFailure::no_time_step:
+        case HistoryFailure::too_many_samples:
+        return programs::failure(
+            "\n The time history %s has %ld samples or more: at most %ld are allowed. \n", name,
+            most_samples, most_samples - 1);
+    case HistoryFailure::no_time_step:
             return programs::failure(
                 "\n The time history %s has no positive time step: its times run from %g to %g. \n",
                 name, read.first_time, read.last_time);

@@ -12,7 +12,14 @@
 
 namespace shock_srs {
 
-enum class HistoryFailure { none, cannot_open, read_error, too_few_samples, no_time_step };
+enum class HistoryFailure {
+    none,
+    cannot_open,
+    read_error,
+    too_many_samples,
+    too_few_samples,
+    no_time_step
+};
 
 struct HistoryRead {
     HistoryFailure failure = HistoryFailure::none;
