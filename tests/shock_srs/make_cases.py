@@ -199,8 +199,14 @@ def link_maker(*links):
 
 
 # Read errors, which only Linux devices give: /proc/self/mem cannot be read
-# from its start, so reading it fails at once.
+# from its start, so reading it fails at once. And a long UTF-8 name, cut
+# before its two-byte character instead of inside it: on Windows the output
+# files are created through the narrow (code page) interface, so such a
+# name comes out in another spelling there.
+UTF8_NAME = "abcdefghijklmnopqrs\u00fc_07.txt".encode()
 LINUX_CASES = {
+    "utf8_name_cut": dict(args=GRID_ARGS, files={"files.in": UTF8_NAME + b"\n",
+                                                 UTF8_NAME.decode(): zeros(120)}),
     "list_read_error": dict(args=GRID_ARGS, files={"a.txt": zeros(120)},
                             maker=link_maker(("files.in", "/proc/self/mem"))),
     "data_read_error": dict(args=GRID_ARGS, files={"files.in": b"a.txt\nmem.txt\nb.txt\n",
