@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-#include "output.h"
-
 namespace morvill {
 
 extern const char* const composite_file_name;
