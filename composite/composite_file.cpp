@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "output.h"
+#include "parallel.h"
+
 
 namespace morvill {
 
@@ -15,8 +18,6 @@ const char* const line_format = " %10.5e  %10.5e \n";
 
 // Lines formatted per part when the formatting is shared out.
 constexpr std::int32_t lines_per_part = 8192;
-
-textio::OutStream file;
 
 void append_lines(std::string& text, const double* comp, std::int32_t from, std::int32_t to,
                   double dt) {
@@ -35,6 +36,7 @@ void append_lines(std::string& text, const double* comp, std::int32_t from, std:
 
 bool write_composite_file(const double* comp, std::int32_t length, double dt,
                           std::int32_t threads) {
+    textio::OutStream file;
     textio::TemporaryName partial;
     if (!textio::create_temporary_file(file, composite_file_name, partial)) return false;
     if (threads <= 1) {
@@ -49,11 +51,6 @@ bool write_composite_file(const double* comp, std::int32_t length, double dt,
         for (const std::string& text : texts) file.write(text.data(), text.size());
     }
     return textio::commit_temporary_file(file, partial, composite_file_name);
-}
-
-void fail_composite_write(textio::OutStream& console) {
-    textio::print(console, "\n Failed to write file: %s \n", composite_file_name);
-    textio::fail_exit();
 }
 
 }  // namespace morvill

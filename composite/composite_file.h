@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-#include "textio.h"
-
 namespace morvill {
 
 extern const char* const composite_file_name;
@@ -16,8 +14,5 @@ extern const char* const composite_file_name;
 // block at a time on up to `threads` threads and written in order.
 bool write_composite_file(const double* comp, std::int32_t length, double dt,
                           std::int32_t threads = 1);
-
-// The message of a composite that could not be written; ends the run.
-[[noreturn]] void fail_composite_write(textio::OutStream& console);
 
 }  // namespace morvill

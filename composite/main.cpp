@@ -1,21 +1,26 @@
 // morvill: adds shock time histories into the composite of largest RMS,
 // trying random time shifts and polarity inversions.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 
+#include "answers.h"
+#include "command_line.h"
 #include "composite_file.h"
 #include "composite_plot.h"
+#include "console.h"
 #include "history_set.h"
+#include "improvement_sink.h"
 #include "load_histories.h"
+#include "output.h"
 #include "program_name.h"
 #include "refine_composite.h"
+#include "run_end.h"
 #include "search_composite.h"
-#include "textio.h"
 
 namespace {
-
-// The time step is the mean of the first four intervals of the first history.
-constexpr std::int32_t samples_for_dt = 5;
 
 constexpr const char* help_text =
     "Usage: morvill [--plot] [--refine] [--threads N] [--help] [--version]\n"
@@ -58,8 +63,12 @@ constexpr const char* help_text =
 
 static_assert(morvill::refine_round_limit == 100, "the help text states the round limit");
 
-constexpr textio::ProgramInfo program_info = {morvill::program_name, help_text,
-                                              textio::option_plot | textio::option_refine};
+// The options of morvill's own, in the order of CommandLine::given.
+enum Option : std::size_t { plot_option, refine_option };
+constexpr programs::ProgramOption own_options[] = {{"--plot"}, {"--refine"}};
+
+constexpr programs::ProgramInfo program_info = {morvill::program_name, help_text, own_options,
+                                                std::size(own_options)};
 
 // 128 MB, in zero-initialised static storage: untouched rows cost nothing
 // and every entry past a history's last sample reads 0.
@@ -77,78 +86,102 @@ void write_banner(textio::OutStream& console) {
 
 // A list that names no history has nothing to compose: the run stops
 // before the time step and the questions, and writes nothing.
-void require_history(textio::OutStream& console) {
-    if (histories.nfiles > 0) return;
-    textio::print(console, "\n The list files.in names no time history. \n");
-    textio::fail_exit();
+programs::Outcome require_history(const morvill::HistorySet& set) {
+    if (set.nfiles > 0) return {};
+    return programs::failure("\n The list files.in names no time history. \n");
 }
 
 // The first history must give a usable time step.
-double derive_dt(textio::OutStream& console) {
-    if (histories.samples[0] < samples_for_dt) {
-        textio::print(console,
-                      "\n The first time history has fewer than %ld samples: no time step. \n",
-                      samples_for_dt);
-        textio::fail_exit();
-    }
-    double dt = (histories.time[0][4] - histories.time[0][0]) * 0.25;
+programs::Result<double> derive_dt(textio::OutStream& console, const morvill::HistorySet& set) {
+    if (set.samples[0] < morvill::samples_for_time_step)
+        return programs::failure(
+            "\n The first time history has fewer than %ld samples: no time step. \n",
+            morvill::samples_for_time_step);
+    const double dt = morvill::time_step_of(set, 0);
     textio::print(console, "\n dt=%8.4g \n", dt);
-    if (!(dt > 0 && std::isfinite(dt))) {
-        textio::print(console, "\n The time step must be a positive number. \n");
-        textio::fail_exit();
-    }
+    if (!(dt > 0 && std::isfinite(dt)))
+        return programs::failure("\n The time step must be a positive number. \n");
     return dt;
+}
+
+struct Answers {
+    double max_shift = 0.0;
+    std::int32_t trials = 0;
+    std::int32_t inversion = 0;
+};
+
+Answers ask_questions(textio::OutStream& console) {
+    textio::AnswerReader answers(morvill::program_name);
+    Answers given;
+    textio::print(console, "\n Enter maximum time shift \n");
+    answers.read("Enter maximum time shift", given.max_shift);
+    textio::print(console, "\n Enter number of trials \n");
+    answers.read("Enter number of trials", given.trials);
+    textio::print(console, "\n Allow inversion? ");
+    textio::print(console, "\n 1=yes 2=no \n");
+    answers.read("Allow inversion?", given.inversion);
+    return given;
 }
 
 // A run that wrote no composite names no file: an older composite.out may
 // still be there, from another run.
-[[noreturn]] void fail_without_composite(textio::OutStream& console,
-                                         const morvill::SearchOutcome& outcome) {
-    textio::print(console, "\n No composite was written: %s. \n",
-                  outcome.trials_run > 0 ? "no trial gave an RMS above 0" : "no trial was run");
-    textio::fail_exit();
+programs::Failure no_composite(const morvill::SearchOutcome& outcome) {
+    return programs::failure(
+        "\n No composite was written: %s. \n",
+        outcome.trials_run > 0 ? "no trial gave an RMS above 0" : "no trial was run");
+}
+
+// The road of the run; a failure ends it where it happens.
+programs::Outcome run(textio::OutStream& console, const programs::CommandLine& options) {
+    write_banner(console);
+
+    programs::Result<morvill::HistoryNames> loaded =
+        morvill::load_histories(console, histories, options);
+    if (loaded.failed()) return std::move(loaded).failure();
+    if (programs::Outcome failed = require_history(histories)) return failed;
+    programs::Result<double> time_step = derive_dt(console, histories);
+    if (time_step.failed()) return std::move(time_step).failure();
+    const double dt = time_step.value();
+    morvill::report_other_time_steps(histories, loaded.value(), dt);
+
+    const Answers answers = ask_questions(console);
+    const std::int32_t threads = morvill::search_threads(options, histories, answers.trials);
+    morvill::ImprovementSink sink(console, histories, dt);
+    programs::Result<morvill::SearchOutcome> searched =
+        morvill::search_composite(sink, histories, dt, answers.max_shift, answers.trials,
+                                  answers.inversion, threads);
+    if (searched.failed()) return std::move(searched).failure();
+    const morvill::SearchOutcome& outcome = searched.value();
+    // A run that wrote no composite ends here, so there is nothing to refine.
+    if (outcome.improvements.empty()) return no_composite(outcome);
+
+    const bool refine = options.has(refine_option);
+    morvill::RefineOutcome refined;
+    if (refine) {
+        programs::Result<morvill::RefineOutcome> refinement = morvill::refine_search_outcome(
+            console, sink, histories, outcome, morvill::allows_inversion(answers.inversion),
+            options);
+        if (refinement.failed()) return std::move(refinement).failure();
+        refined = refinement.value();
+    }
+    if (options.has(plot_option))
+        if (programs::Outcome failed =
+                morvill::write_composite_plot(histories, dt, answers.trials, answers.inversion,
+                                              outcome, refine ? &refined : nullptr))
+            return failed;
+
+    textio::print(console, "\n The output time history is: %s \n", morvill::composite_file_name);
+    textio::print(console, "\n\n Calculation complete. \n Press any key to exit.");
+    textio::wait_for_key();
+    return {};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const textio::CommandLine options = textio::parse_command_line(argc, argv, program_info);
+    const programs::CommandLine options = programs::parse_command_line(argc, argv, program_info);
     textio::OutStream console;
     console.open_console();
-    write_banner(console);
-
-    morvill::load_histories(console, histories, options);
-    require_history(console);
-    double dt = derive_dt(console);
-    morvill::report_other_time_steps(histories, dt);
-
-    textio::AnswerReader answers(morvill::program_name);
-    double max_shift = 0.0;
-    std::int32_t trials = 0;
-    std::int32_t inversion = 0;
-    textio::print(console, "\n Enter maximum time shift \n");
-    answers.read("Enter maximum time shift", max_shift);
-    textio::print(console, "\n Enter number of trials \n");
-    answers.read("Enter number of trials", trials);
-    textio::print(console, "\n Allow inversion? ");
-    textio::print(console, "\n 1=yes 2=no \n");
-    answers.read("Allow inversion?", inversion);
-
-    const std::int32_t threads = morvill::search_threads(options, histories, trials);
-    const morvill::SearchOutcome outcome =
-        morvill::search_composite(console, histories, dt, max_shift, trials, inversion, threads);
-    // A run that wrote no composite ends here, so there is nothing to refine.
-    if (outcome.improvements.empty()) fail_without_composite(console, outcome);
-    morvill::RefineOutcome refined;
-    if (options.refine)
-        refined = morvill::refine_search_outcome(console, histories, outcome, dt,
-                                                 morvill::allows_inversion(inversion), options);
-    if (options.plot)
-        morvill::write_composite_plot(console, histories, dt, trials, inversion, outcome,
-                                      options.refine ? &refined : nullptr);
-
-    textio::print(console, "\n The output time history is: %s \n", morvill::composite_file_name);
-    textio::print(console, "\n\n Calculation complete. \n Press any key to exit.");
-    textio::wait_for_key();
-    return 0;
+    const programs::Outcome outcome = run(console, options);
+    return programs::end_run(console, outcome);
 }

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "command_line.h"
 #include "history_set.h"
-#include "textio.h"
+#include "improvement_sink.h"
+#include "run_end.h"
 #include "trial_draws.h"
 
 namespace morvill {
@@ -20,23 +22,22 @@ struct SearchOutcome {
     std::int32_t trials_run = 0;
     std::vector<Improvement> improvements;  // in trial order; empty: nothing written
     TrialDraws best_draws{};                // the last improvement's placement
-    const double* best_composite = nullptr; // [0 .. nmax), as written to the file
     std::int32_t largest_draw_shift = 0;    // the largest shift a draw can give
 };
 
 // The threads worth using for a search of `trials` trials: as asked, or by
 // default as many as the machine has, but one for a search too small to
 // gain from more; never more than there are groups of trials.
-std::int32_t search_threads(const textio::CommandLine& options, const HistorySet& histories,
+std::int32_t search_threads(const programs::CommandLine& options, const HistorySet& histories,
                             std::int32_t trials);
 
-// Runs `trials` trials; reports every improvement on the console and keeps
-// the best composite in "composite.out". Ends the run with a message when
-// the maximum shift is negative or too large to count in samples, or when a
-// composite cannot be written. The trials are evaluated on `threads`
-// threads (the calling one only, for 1) with the same result for any count.
-SearchOutcome search_composite(textio::OutStream& console, const HistorySet& histories,
-                               double dt, double max_shift, std::int32_t trials,
-                               std::int32_t inversion, std::int32_t threads);
+// Runs `trials` trials; every improvement goes to the sink, which shows it
+// and keeps the best composite in "composite.out". Fails when the maximum
+// shift is negative or too large to count in samples, or when a composite
+// cannot be written. The trials are evaluated on `threads` threads (the
+// calling one only, for 1) with the same result for any count.
+programs::Result<SearchOutcome> search_composite(ImprovementSink& sink, const HistorySet& histories,
+                                                 double dt, double max_shift, std::int32_t trials,
+                                                 std::int32_t inversion, std::int32_t threads);
 
 }  // namespace morvill

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics.h"
+#include "file_list.h"
 #include "file_names.h"
+#include "run_end.h"
 
 namespace kestov {
 
@@ -59,7 +62,7 @@ std::string point_in(const SpectrumSet& set, const char* name, std::int32_t s, s
                                  count == 1 ? "point" : "points");
 }
 
-void report_out_of_step(const SpectrumSet& set, const textio::FileName* names,
+void report_out_of_step(const SpectrumSet& set, const programs::FileName* names,
                         const SyncFailure& failure) {
     const double difference =
         std::fabs(set.freq[failure.i][failure.p] - set.freq[failure.j][failure.p]);
@@ -100,22 +103,18 @@ SyncFailure first_sync_failure(const SpectrumSet& set) {
     return {false, 0, 0, 0};
 }
 
-void check_frequency_sync(textio::OutStream& console, const SpectrumSet& set,
-                          const textio::FileName* names) {
+programs::Outcome check_frequency_sync(const SpectrumSet& set, const programs::FileName* names) {
     const SyncFailure failure = first_sync_failure(set);
-    if (!failure.found) return;
+    if (!failure.found) return {};
     report_out_of_step(set, names, failure);
     const double fi = set.freq[failure.i][failure.p];
     const double fj = set.freq[failure.j][failure.p];
-    textio::print(console, "\n  i=%ld j=%ld k=%ld \n", failure.i, failure.j, failure.p);
-    textio::print(console, " %12.5g \n", fi);
-    textio::print(console, " %12.5g \n", fj);
-    textio::print(console, " %12.5g \n", std::fabs(fi - fj));
-    textio::print(console, "\n Frequency synchronization error \n");
-    textio::print(console, "\n\n   Please open %s to check file status. \n", report_file_name);
-    textio::print(console, "\n\n Press any key to exit.");
-    textio::wait_for_key();
-    textio::fail_exit(textio::KeyWait::done);
+    return programs::failure_with_key_wait(
+        "\n  i=%ld j=%ld k=%ld \n %12.5g \n %12.5g \n %12.5g \n"
+        "\n Frequency synchronization error \n"
+        "\n\n   Please open %s to check file status. \n"
+        "\n\n Press any key to exit.",
+        failure.i, failure.j, failure.p, fi, fj, std::fabs(fi - fj), report_file_name);
 }
 
 }  // namespace kestov

@@ -1,18 +1,28 @@
 // KESTOV: the P95/50 level of a set of shock response spectra.
 //
-// The run: banner and key wait, the list and the two output files, the
-// distribution answer, the two loading passes, the file-status report and
-// the synchronization check, the statistics, the closing messages.
+// The run (see run() below): banner and key wait, the list and the two
+// output files, the distribution answer, the two loading passes, the
+// file-status report and the synchronization check, the statistics, the
+// picture, the closing messages.
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 
+#include "answers.h"
+#include "command_line.h"
+#include "console.h"
+#include "file_list.h"
 #include "file_names.h"
 #include "file_status.h"
 #include "frequency_sync.h"
+#include "instream.h"
 #include "level_plot.h"
+#include "output.h"
 #include "p95_statistics.h"
+#include "run_end.h"
 #include "srs_loading.h"
 #include "srs_set.h"
-#include "textio.h"
 
 namespace kestov {
 namespace {
@@ -50,7 +60,12 @@ constexpr const char* help_text =
     "Exit status: 0 after a complete run, 1 when the input cannot be used\n"
     "(the console says why), 2 for a wrong option.\n";
 
-constexpr textio::ProgramInfo program_info = {program_name, help_text, textio::option_plot};
+// The options of KESTOV's own, in the order of CommandLine::given.
+enum Option : std::size_t { plot_option };
+constexpr programs::ProgramOption own_options[] = {{"--plot"}};
+
+constexpr programs::ProgramInfo program_info = {program_name, help_text, own_options,
+                                                std::size(own_options)};
 
 void write_banner(textio::OutStream& out) {
     textio::print(out, "\n\n   KESTOV   ver 1.0  August 11, 2005  \n");
@@ -62,27 +77,24 @@ void write_banner(textio::OutStream& out) {
     textio::print(out, "\n\n   Press any key to continue.\n\n");
 }
 
-void create_output(textio::OutStream& console, textio::OutStream& stream, const char* file_name) {
-    if (stream.create(file_name)) return;
-    textio::print(console, " Failed to create file: %s \n", file_name);
-    textio::fail_exit();
+programs::Outcome create_output(textio::OutStream& stream, const char* file_name) {
+    if (stream.create(file_name)) return {};
+    return programs::failure(" Failed to create file: %s \n", file_name);
 }
 
 std::int32_t ask_distribution(textio::OutStream& console) {
     textio::print(console, "\n\n Select distribution ");
     textio::print(console, "\n  1=normal  2=lognormal \n");
-    static textio::AnswerReader answers(program_name);
+    textio::AnswerReader answers(program_name);
     std::int32_t distribution = 0;
     answers.read("Select distribution", distribution);
     return distribution;
 }
 
-void require_two_spectra(textio::OutStream& console) {
-    if (spectra.nfiles >= minimum_spectra) return;
-    textio::print(console, "\n Error: at least two SRS input files are required. \n");
-    textio::print(console, "\n\n Press any key to exit.");
-    textio::wait_for_key();
-    textio::fail_exit(textio::KeyWait::done);
+programs::Outcome require_two_spectra(const SpectrumSet& set) {
+    if (set.nfiles >= minimum_spectra) return {};
+    return programs::failure_with_key_wait(
+        "\n Error: at least two SRS input files are required. \n\n\n Press any key to exit.");
 }
 
 void write_closing(textio::OutStream& out) {
@@ -93,39 +105,52 @@ void write_closing(textio::OutStream& out) {
     textio::print(out, "\n\n Press any key to exit.");
 }
 
-// Streams of the whole run; static so that they outlive every stage.
-textio::OutStream console;
-textio::InStream list;
-textio::OutStream report;
-textio::OutStream result;
+// Some 80 MB in zero-initialised static storage: untouched rows cost
+// nothing and every entry past a spectrum's count reads 0.
+SpectrumSet spectra;
+
+// The road of the run; a failure ends it where it happens.
+programs::Outcome run(textio::OutStream& console, const programs::CommandLine& options) {
+    write_banner(console);
+    textio::wait_for_key();
+
+    textio::InStream list;
+    if (programs::Outcome failed = programs::open_list(list)) return failed;
+    textio::OutStream report;
+    textio::OutStream result;
+    if (programs::Outcome failed = create_output(report, report_file_name)) return failed;
+    if (programs::Outcome failed = create_output(result, result_file_name)) return failed;
+    const std::int32_t distribution = ask_distribution(console);
+
+    programs::Result<SpectrumList> band = find_common_band(console, list, options);
+    if (band.failed()) return std::move(band).failure();
+    SpectrumList& listed = band.value();
+    if (programs::Outcome failed = load_spectra(listed, distribution, spectra)) return failed;
+    if (programs::Outcome failed = require_two_spectra(spectra)) return failed;
+
+    const programs::FileName* names = listed.names.get();
+    if (programs::Outcome failed = write_file_status(console, names, report, spectra))
+        return failed;
+    if (programs::Outcome failed = check_frequency_sync(spectra, names)) return failed;
+    const P95Levels levels = compute_p95_50(console, spectra, distribution, result);
+    if (!result.close()) return programs::cannot_write(result_file_name);
+    if (options.has(plot_option))
+        if (programs::Outcome failed = write_level_plot(names, spectra, distribution, levels))
+            return failed;
+
+    write_closing(console);
+    textio::wait_for_key();
+    return {};
+}
 
 }  // namespace
 }  // namespace kestov
 
 int main(int argc, char** argv) {
-    using namespace kestov;
-    const textio::CommandLine options = textio::parse_command_line(argc, argv, program_info);
+    const programs::CommandLine options =
+        programs::parse_command_line(argc, argv, kestov::program_info);
+    textio::OutStream console;
     console.open_console();
-    write_banner(console);
-    textio::wait_for_key();
-
-    if (!textio::open_list(console, list)) textio::fail_exit();
-    create_output(console, report, report_file_name);
-    create_output(console, result, result_file_name);
-    const std::int32_t distribution = ask_distribution(console);
-
-    find_common_band(console, list, options);
-    load_spectra(console, distribution);
-    require_two_spectra(console);
-
-    list.rewind();
-    write_file_status(console, list, report, spectra);
-    check_frequency_sync(console, spectra, spectrum_names());
-    const P95Levels levels = compute_p95_50(console, spectra, distribution, result);
-    if (!result.close()) fail_to_write(console, result_file_name);
-    if (options.plot) write_level_plot(console, spectrum_names(), spectra, distribution, levels);
-
-    write_closing(console);
-    textio::wait_for_key();
-    return 0;
+    const programs::Outcome outcome = kestov::run(console, options);
+    return programs::end_run(console, outcome);
 }

@@ -3,10 +3,13 @@
 // The loaders record only byte offsets and counts while they read; lines,
 // columns and quoted text are worked out here, by reading the file again,
 // so a run without a diagnostic pays nothing for them.
-#include "textio.h"
+#include "diagnostics.h"
 
 #include <algorithm>
 #include <limits>
+
+#include "console.h"
+#include "readers.h"
 
 namespace textio {
 

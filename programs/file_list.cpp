@@ -1,33 +1,42 @@
-#include "textio.h"
+#include "file_list.h"
 
 #include <cstdint>
 
 #include <sys/stat.h>
 
-namespace textio {
+#include "readers.h"
+
+namespace programs {
 
 const char* const list_file_name = "files.in";
 
-bool open_list(OutStream& console, InStream& list) {
-    if (list.open_file(list_file_name)) return true;
-    print(console, " Failed to open file: %s \n", list_file_name);
-    return false;
+Outcome open_list(textio::InStream& list) {
+    if (list.open_file(list_file_name)) return {};
+    return failure(" Failed to open file: %s \n", list_file_name);
 }
 
-NameList read_list_names(InStream& list, FileName* names, std::int32_t capacity) {
+NameList read_list_names(textio::InStream& list, FileName* names, std::int32_t capacity) {
     NameList got;
     while (got.count < capacity) {
-        ListName name = read_list_name(list, names[got.count]);
+        textio::ListName name = textio::read_list_name(list, names[got.count]);
         // A name cut short by a read error is no name: the caller reports
         // the list after the files named before it.
-        if (name == ListName::end || list.read_failed()) break;
-        if (name == ListName::too_long) {
+        if (name == textio::ListName::end || list.read_failed()) break;
+        if (name == textio::ListName::too_long) {
             got.too_long_at = got.count + 1;
             break;
         }
         ++got.count;
     }
     return got;
+}
+
+Outcome check_list_end(const textio::InStream& list, const NameList& got) {
+    if (list.read_failed()) return failure(" Failed to read file: %s \n", list_file_name);
+    if (got.too_long_at > 0)
+        return failure("  Name %ld in files.in is too long: at most %ld characters are allowed. \n",
+                       got.too_long_at, max_name_length);
+    return {};
 }
 
 namespace {
@@ -59,15 +68,12 @@ std::int32_t loading_threads(const CommandLine& options, const FileName* names,
     return worker_threads(options, cap);
 }
 
-void report_cannot_open(OutStream& console, const char* name) {
-    print(console, "  Failed to open file: %s \n", name);
-    print(console, "\n\n  Press any key to exit. \n");
-    wait_for_key();
+Failure cannot_open_file(const char* name) {
+    return failure_with_key_wait("  Failed to open file: %s \n\n\n  Press any key to exit. \n", name);
 }
 
-void report_name_too_long(OutStream& console, std::int32_t position) {
-    print(console, "  Name %ld in files.in is too long: at most %ld characters are allowed. \n",
-          position, max_name_length);
+Failure cannot_read_file(const char* name) {
+    return failure_with_key_wait("  Failed to read file: %s \n\n\n  Press any key to exit. \n", name);
 }
 
-}  // namespace textio
+}  // namespace programs
