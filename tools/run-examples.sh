@@ -5,11 +5,12 @@
 # picture that opens in any web browser. "srs" is the workflow from time
 # histories to a P95/50 level: shock-srs on the example shocks, then KESTOV
 # on the spectra it wrote.
-# Usage: tools/run-examples.sh [kestov|morvill|srs|both|all]   (both: KESTOV and morvill)
+# Usage: tools/run-examples.sh [kestov|morvill|srs|both|all]
+# (both: KESTOV and morvill; all, the default: the three)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-which=${1:-both}
+which=${1:-all}
 cmake -S . -B build/examples -DCMAKE_BUILD_TYPE=Release -DSHOCK_TESTS=OFF -DSHOCK_BENCH=OFF >/dev/null
 cmake --build build/examples -j"$(nproc 2>/dev/null || echo 2)" --target KESTOV morvill shock-srs >/dev/null
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/shock-examples.XXXXXX")
