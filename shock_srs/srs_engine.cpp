@@ -209,7 +209,7 @@ void compute_srs_range(const double* amplitude, std::size_t samples, double dt,
         for (std::size_t k = first; k < last; ++k) out[k] = 0.0;
         return;
     }
-    SrsWorkspace::Buffers& buffers = workspace.buffers();
+    SrsWorkspace::Buffers& buffers = *workspace.buffers_;
     if (settings.plain) {
         buffers.members.clear();
         for (std::size_t k = first; k < last; ++k) buffers.members.push_back(k);
