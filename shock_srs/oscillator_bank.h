@@ -10,7 +10,7 @@
 
 namespace srs::detail {
 
-constexpr int bank_lanes = 16;
+constexpr int bank_lanes = 8;
 
 struct OscillatorBank {
     // the step of each lane, see ramp_step.h

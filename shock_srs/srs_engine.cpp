@@ -21,8 +21,10 @@ const double fine_samples_per_cycle = 32.0;
 // At least this many fine samples per record sample: joined by straight
 // lines, fine samples of content near fs / 2 leave images at multiples of
 // the fine rate, and the damping force passes them on to the absolute
-// acceleration at every natural frequency, however low (0.1 % at a factor
-// of 2 on a record with content at fs / 3, 0.01 % at 4).
+// acceleration at every natural frequency, however low. On decaying sines
+// at fs / 3 to fs / 20 with noise, against the band-limited reference, the
+// low natural frequencies read up to 0.3 % off at a factor of 1, 0.05 % at
+// 2 and 0.004 % at 4.
 const int smallest_factor = 4;
 // Past this factor (natural frequencies above about 8 times the sample rate)
 // the peak is read from fewer fine samples per cycle.
@@ -207,7 +209,7 @@ void compute_srs_range(const double* amplitude, std::size_t samples, double dt,
         for (std::size_t k = first; k < last; ++k) out[k] = 0.0;
         return;
     }
-    SrsWorkspace::Buffers& buffers = workspace.buffers();
+    SrsWorkspace::Buffers& buffers = *workspace.buffers_;
     if (settings.plain) {
         buffers.members.clear();
         for (std::size_t k = first; k < last; ++k) buffers.members.push_back(k);

@@ -4,17 +4,22 @@
 //
 // Two ways of reading the samples:
 // - accurate (the default): the spectrum of the band-limited signal that the
-//   samples stand for. Where a natural frequency has too few samples per
-//   cycle, the record is first resampled band-limited (a Kaiser-windowed sinc
-//   interpolator, by a power of two) and the peak between fine samples is
-//   interpolated; the ramp-invariant filter then runs on the fine samples.
+//   samples stand for. The record is resampled band-limited (a Kaiser-windowed
+//   sinc interpolator, by a power of two: at least 4, and enough for 32 fine
+//   samples per cycle of the natural frequency), the ramp-invariant filter
+//   runs on the fine samples and the peak between fine samples is
+//   interpolated (a parabola through the local maximum and its neighbours).
+//   Against a band-limited reference (ideal interpolation by 64): within
+//   about 0.1 % up to fs / 4 and 0.02 % up to fs / 20 on decaying sines with
+//   noise; the plain reading is 5 % low at 10 samples per cycle, 25 % at 4.
+//   Costs about 4 times the plain mode up to fs / 8, more above.
 // - plain: the ramp-invariant recursive filter of ISO 18431-4 (after
 //   Smallwood) on the samples as given, the sampled peak; exact for an input
 //   that is linear between samples, the reading other tools give.
 // In both, the response goes on past the last sample as if the record went on
 // with zeros, until the free decay can no longer raise the peak (the residual
-// spectrum): accurate mode takes the free decay's peak from the last state
-// analytically, plain mode continues the recursion on zero samples.
+// spectrum): accurate mode takes the free decay's peak from the last state in
+// closed form, plain mode the free decay at its own sample steps.
 //
 // A value depends only on the record, the time step, its own natural
 // frequency and the settings, never on the other grid frequencies, the grid
@@ -61,9 +66,11 @@ public:
     SrsWorkspace& operator=(const SrsWorkspace&) = delete;
 
     struct Buffers;
-    Buffers& buffers() { return *buffers_; }
 
 private:
+    friend void compute_srs_range(const double*, std::size_t, double, const std::vector<double>&,
+                                  std::size_t, std::size_t, const SrsSettings&,
+                                  SrsWorkspace&, double*);
     std::unique_ptr<Buffers> buffers_;
 };
 
