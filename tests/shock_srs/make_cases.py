@@ -182,7 +182,8 @@ def check_model_on_half_sine():
     at Q = 10: 1.652 at fn = 74.5 Hz (fn T = 0.82, the peak) and 1.0076 at
     1000 Hz, to 0.05 %. At 1 Hz the model gives 0.04097: the response to an
     impulse of the pulse's area, 2 T / pi, whose free decay peaks at about
-    wn * area * exp(-zeta * pi / 2) = 0.0407 (the issue's 0.0405 is 1 % below)."""
+    wn * area * exp(-zeta * pi / 2) = 0.0407 (a value of 0.0405, sometimes
+    quoted, lies 1 % below)."""
     step = 1e-5
     pulse = half_sine(step)
     values = model.srs_reference.srs(pulse, step, [1.0, 74.5, 1000.0], 10.0, "maximax", False)
