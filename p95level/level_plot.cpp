@@ -160,9 +160,9 @@ void add_legend_line(plot::SvgDocument& svg, double row_y, const plot::LineStyle
 }
 
 void draw_legend(plot::SvgDocument& svg, const programs::FileName* names, const SpectrumSet& set,
-                 bool lognormal) {
+                 bool lognormal, const LevelMethod& method) {
     double row_y = legend_top;
-    add_legend_line(svg, row_y, level_style, "P95/50 level");
+    add_legend_line(svg, row_y, level_style, method.label + " level");
     row_y += legend_row;
     add_legend_line(svg, row_y, mean_style, lognormal ? "Mean of the logarithms" : "Mean");
     row_y += 1.5 * legend_row;
@@ -198,10 +198,26 @@ void draw_note(plot::SvgDocument& svg, const SpectrumSet& set, const Extent& ext
     svg.add_text(plot_area.left, note_y, "start", note_size, note, "note");
 }
 
+// Without --level or --sigma-db the title is what it always was.
+std::string title(const SpectrumSet& set, bool lognormal, const LevelMethod& method) {
+    const char* model = lognormal ? "lognormal" : "normal";
+    if (!method.named)
+        return textio::format("P95/50 level of %ld spectra, %s model, k = %g", set.nfiles, model,
+                              method.factor);
+    const char* spectra_word = set.nfiles == 1 ? "spectrum" : "spectra";
+    if (method.sigma_known)
+        return textio::format("%s level of %ld %s, %s model, known sigma %g dB, k = %g",
+                              method.label.c_str(), set.nfiles, spectra_word, model,
+                              method.sigma_db, method.factor);
+    return textio::format("%s level of %ld %s, %s model, exact k = %g", method.label.c_str(),
+                          set.nfiles, spectra_word, model, method.factor);
+}
+
 }  // namespace
 
 programs::Outcome write_level_plot(const programs::FileName* names, const SpectrumSet& set,
-                                   std::int32_t distribution, const P95Levels& levels) {
+                                   std::int32_t distribution, const LevelMethod& method,
+                                   const P95Levels& levels) {
     const bool lognormal = distribution == lognormal_distribution;
     const Extent extent = measure(set, lognormal, levels);
     const plot::Axis x = plot::make_log_axis(extent.x, plot_area.left, plot_area.right);
@@ -209,9 +225,7 @@ programs::Outcome write_level_plot(const programs::FileName* names, const Spectr
 
     plot::SvgDocument svg(picture_width, picture_height);
     svg.add_text(0.5 * picture_width, title_y, "middle", title_size,
-                 textio::format("P95/50 level of %ld spectra, %s model, k = %g", set.nfiles,
-                                lognormal ? "lognormal" : "normal", levels.ktol),
-                 "title");
+                 title(set, lognormal, method), "title");
     svg.add("<g id=\"level-panel\">\n");
     svg.add_axes(plot_area, x, y);
     svg.add_axis_captions(plot_area, "Frequency (Hz)", "SRS amplitude", y_caption_x);
@@ -227,7 +241,7 @@ programs::Outcome write_level_plot(const programs::FileName* names, const Spectr
         return plot::Point{set.freq[0][p], levels.level[p]};
     });
     svg.add("</g>\n");
-    draw_legend(svg, names, set, lognormal);
+    draw_legend(svg, names, set, lognormal, method);
     draw_note(svg, set, extent);
 
     return plot::write_svg_file(plot_file_name, svg.finish());

@@ -105,6 +105,18 @@ CASES = {
         files={}, maker=capacity_maker(500), stdin=b"2\n",
         title="P95/50 level of 500 spectra, lognormal model, k = 1.64485",
         band=True, thinned=True, note=None),
+    # --level and --sigma-db name the level, the method and k in the title
+    # and the legend (k from scipy: nct.ppf(0.9, 7, norm.ppf(0.99) sqrt(8))
+    # / sqrt(8) = 3.782549; norm.ppf(0.95) + norm.ppf(0.9) = 2.926405).
+    "examples_level_99_90": dict(
+        files=example_files, stdin=b"2\n", args=["--level", "99/90"],
+        title="P99/90 level of 8 spectra, lognormal model, exact k = 3.78255",
+        level_label="P99/90 level", shown_inputs=8 * 40, note=None),
+    "known_sigma_one_spectrum": dict(
+        files=spectra_files([("only.srs", [(100, 1), (200, 4), (400, 2)])]),
+        stdin=b"2\n", args=["--sigma-db", "3", "--level", "95/90"],
+        title="P95/90 level of 1 spectrum, lognormal model, known sigma 3 dB, k = 2.92641",
+        level_label="P95/90 level", shown_inputs=3, note=None),
 }
 
 
@@ -160,7 +172,8 @@ def check_inputs(panel, root, case, run, names):
     bands = pc.by_class(panel, "input-band", "polygon")
     legend = [pc.element_text(e) for e in pc.by_class(root, "legend")]
     lognormal = "lognormal" in case["title"]
-    levels = ["P95/50 level", "Mean of the logarithms" if lognormal else "Mean"]
+    levels = [case.get("level_label", "P95/50 level"),
+              "Mean of the logarithms" if lognormal else "Mean"]
     if case.get("band"):
         pc.check(not lines_drawn and bands, "many spectra: a band, not single lines")
         pc.check(legend == levels + [f"{len(names)} input spectra,", "smallest to largest"],
@@ -191,7 +204,8 @@ def run_case(program, root, name, emulator):
         if "maker" in case:
             case["maker"](root, folder)
 
-    run = pc.PlotRun(program, prepare, case["stdin"], "KESTOV.svg", emulator)
+    run = pc.PlotRun(program, prepare, case["stdin"], "KESTOV.svg", emulator,
+                     case.get("args", []))
     try:
         pc.check(run.status == 0, f"exit status {run.status}")
         svg = pc.parse_svg(run.picture)
