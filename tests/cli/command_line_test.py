@@ -31,36 +31,6 @@ USAGE_CASES = [
     (["--threads", "4", "--bogus"], 2, "'--bogus'"),
 ]
 
-<<<<<<< HEAD
-# Each program's own options with values: a bad value, a missing one, and
-# values that are wrong only together.
-OWN_USAGE_CASES = {
-    "shock-srs": [
-        (["--q"], 2, "'--q'"),
-        (["--q", "0.5"], 2, "'0.5'"),
-        (["--q", "ten"], 2, "'ten'"),
-        (["--q", "10 "], 2, "'10 '"),
-        (["--q", "1e999"], 2, "'1e999'"),
-        (["--q=-3"], 2, "'-3'"),
-        (["--fmin", "0"], 2, "'0'"),
-        (["--fmin", "10Hz"], 2, "'10Hz'"),
-        (["--fmax", "0x10"], 2, "'0x10'"),
-        (["--fmin", "100", "--fmax", "99"], 2, "'99'"),
-        (["--per-octave", "0"], 2, "'0'"),
-        (["--per-octave", "49"], 2, "'49'"),
-        (["--per-octave", "3.0"], 2, "'3.0'"),
-        (["--per-octave="], 2, "''"),
-        (["--type", "maxi"], 2, "'maxi'"),
-        (["--type", "Maximax"], 2, "'Maximax'"),
-        (["--out"], 2, "'--out'"),
-        (["--out", ""], 2, "''"),
-        (["--out", "."], 2, "'.'"),
-        (["--out", "./"], 2, "'./'"),
-        (["--out", "a/.."], 2, "'a/..'"),
-        (["--plain=yes"], 2, "'--plain=yes'"),
-        (["--refine"], 2, "'--refine'"),
-        (["--q", "10", "--per-octave", "12", "--threads", "0"], 2, "'0'"),
-=======
 # Each program's own options. KESTOV's --level takes P/C (P 50 to 99.999, C
 # 50 to 99.9), --sigma-db a number of decibels above 0 and at most 60; the
 # value refused is named, in either spelling of the option.
@@ -94,7 +64,34 @@ PROGRAM_USAGE_CASES = {
     "morvill": [
         (["--level", "95/50"], 2, "'--level'"),
         (["--sigma-db", "3"], 2, "'--sigma-db'"),
->>>>>>> main
+    ],
+    # shock-srs: numbers in the one grammar of the data files, filling the
+    # value; a missing value; values wrong only together; no current folder.
+    "shock-srs": [
+        (["--q"], 2, "'--q'"),
+        (["--q", "0.5"], 2, "'0.5'"),
+        (["--q", "ten"], 2, "'ten'"),
+        (["--q", "10 "], 2, "'10 '"),
+        (["--q", "1e999"], 2, "'1e999'"),
+        (["--q=-3"], 2, "'-3'"),
+        (["--fmin", "0"], 2, "'0'"),
+        (["--fmin", "10Hz"], 2, "'10Hz'"),
+        (["--fmax", "0x10"], 2, "'0x10'"),
+        (["--fmin", "100", "--fmax", "99"], 2, "'99'"),
+        (["--per-octave", "0"], 2, "'0'"),
+        (["--per-octave", "49"], 2, "'49'"),
+        (["--per-octave", "3.0"], 2, "'3.0'"),
+        (["--per-octave="], 2, "''"),
+        (["--type", "maxi"], 2, "'maxi'"),
+        (["--type", "Maximax"], 2, "'Maximax'"),
+        (["--out"], 2, "'--out'"),
+        (["--out", ""], 2, "''"),
+        (["--out", "."], 2, "'.'"),
+        (["--out", "./"], 2, "'./'"),
+        (["--out", "a/.."], 2, "'a/..'"),
+        (["--plain=yes"], 2, "'--plain=yes'"),
+        (["--refine"], 2, "'--refine'"),
+        (["--q", "10", "--per-octave", "12", "--threads", "0"], 2, "'0'"),
     ],
 }
 
@@ -145,13 +142,8 @@ def main():
                     failures.append(f"{label}: stderr {stderr!r} is not one line naming "
                                     f"{want_in_stderr} with the --help hint")
 
-<<<<<<< HEAD
-    own_cases = OWN_USAGE_CASES.get(args.name, [])
-    for arguments, status, named in USAGE_CASES + own_cases:
-=======
     usage_cases = USAGE_CASES + PROGRAM_USAGE_CASES.get(args.name, [])
     for arguments, status, named in usage_cases:
->>>>>>> main
         check(arguments, status, None, named)
     check(["--version"], 0, f"{args.name} {args.version}\n", None)
     check(["--help"], 0, f"Usage: {args.name} ", None)
@@ -169,11 +161,7 @@ def main():
 
     for failure in failures:
         print("FAILED:", failure)
-<<<<<<< HEAD
-    print(f"{args.name}: {len(USAGE_CASES) + len(own_cases) + 4} command lines checked")
-=======
     print(f"{args.name}: {len(usage_cases) + 4} command lines checked")
->>>>>>> main
     return 1 if failures else 0
 
 
