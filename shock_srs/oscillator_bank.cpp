@@ -4,20 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "vector_clones.h"
+
 namespace srs::detail {
 
 namespace {
-
-// Each lane's operations are the same in every clone; only the width of the
-// vectors differs. Windows lacks the loader support (ifunc) the clones need,
-// and the thread sanitizer's instrumented resolver would run before the
-// sanitizer itself is set up.
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && !defined(__clang__) && \
-    !defined(__SANITIZE_THREAD__)
-#define SRS_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
-#else
-#define SRS_VECTOR_CLONES
-#endif
 
 // One vector of eight lanes; a bank is `chains` of them, stepped together so
 // that their independent recursions overlap in the pipeline.
