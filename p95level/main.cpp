@@ -122,9 +122,9 @@ programs::Outcome run(textio::OutStream& console, const programs::CommandLine& o
     if (programs::Outcome failed = create_output(result, result_file_name)) return failed;
     const std::int32_t distribution = ask_distribution(console);
 
-    programs::Result<SpectrumList> band = find_common_band(console, list, options);
-    if (band.failed()) return std::move(band).failure();
-    SpectrumList& listed = band.value();
+    programs::Result<SpectrumList> first_pass = find_common_band(console, list, options);
+    if (first_pass.failed()) return std::move(first_pass).failure();
+    SpectrumList& listed = first_pass.value();
     if (programs::Outcome failed = load_spectra(listed, distribution, spectra)) return failed;
     if (programs::Outcome failed = require_two_spectra(spectra)) return failed;
 
