@@ -65,6 +65,34 @@ PROGRAM_USAGE_CASES = {
         (["--level", "95/50"], 2, "'--level'"),
         (["--sigma-db", "3"], 2, "'--sigma-db'"),
     ],
+    # shock-srs: numbers in the one grammar of the data files, filling the
+    # value; a missing value; values wrong only together; no current folder.
+    "shock-srs": [
+        (["--q"], 2, "'--q'"),
+        (["--q", "0.5"], 2, "'0.5'"),
+        (["--q", "ten"], 2, "'ten'"),
+        (["--q", "10 "], 2, "'10 '"),
+        (["--q", "1e999"], 2, "'1e999'"),
+        (["--q=-3"], 2, "'-3'"),
+        (["--fmin", "0"], 2, "'0'"),
+        (["--fmin", "10Hz"], 2, "'10Hz'"),
+        (["--fmax", "0x10"], 2, "'0x10'"),
+        (["--fmin", "100", "--fmax", "99"], 2, "'99'"),
+        (["--per-octave", "0"], 2, "'0'"),
+        (["--per-octave", "49"], 2, "'49'"),
+        (["--per-octave", "3.0"], 2, "'3.0'"),
+        (["--per-octave="], 2, "''"),
+        (["--type", "maxi"], 2, "'maxi'"),
+        (["--type", "Maximax"], 2, "'Maximax'"),
+        (["--out"], 2, "'--out'"),
+        (["--out", ""], 2, "''"),
+        (["--out", "."], 2, "'.'"),
+        (["--out", "./"], 2, "'./'"),
+        (["--out", "a/.."], 2, "'a/..'"),
+        (["--plain=yes"], 2, "'--plain=yes'"),
+        (["--refine"], 2, "'--refine'"),
+        (["--q", "10", "--per-octave", "12", "--threads", "0"], 2, "'0'"),
+    ],
 }
 
 
