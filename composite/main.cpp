@@ -4,13 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include "answers.h"
 #include "command_line.h"
 #include "composite_file.h"
 #include "composite_plot.h"
+#include "composite_spectra.h"
 #include "console.h"
+#include "grid_options.h"
 #include "history_set.h"
 #include "improvement_sink.h"
 #include "load_histories.h"
@@ -19,11 +22,15 @@
 #include "refine_composite.h"
 #include "run_end.h"
 #include "search_composite.h"
+#include "srs_request.h"
+#include "option_values.h"
 
 namespace {
 
 constexpr const char* help_text =
-    "Usage: morvill [--plot] [--refine] [--threads N] [--help] [--version]\n"
+    "Usage: morvill [--plot] [--refine] [--srs] [--level FILE] [--tolerance RULE]\n"
+    "               [--q Q] [--fmin F] [--fmax F] [--per-octave N] [--type KIND]\n"
+    "               [--plain] [--threads N] [--help] [--version]\n"
     "\n"
     "Adds shock time histories into one composite, trying random time shifts\n"
     "and polarity inversions, and keeps the composite of the largest RMS.\n"
@@ -48,6 +55,24 @@ constexpr const char* help_text =
     "                  takes the shift and sign that give the largest RMS while\n"
     "                  the others stay; ends after a round without a change, or\n"
     "                  after 100 rounds\n"
+    "  --srs           after the search, the shock response spectrum (SRS) of\n"
+    "                  the composite in composite.out, in composite.srs as\n"
+    "                  shock-srs writes it, and on the console against the\n"
+    "                  envelope of the inputs' spectra: the lowest and highest\n"
+    "                  margin and the share of points at or above it\n"
+    "  --q, --fmin, --fmax, --per-octave, --type, --plain\n"
+    "                  the grid and oscillator of the SRS, as for shock-srs\n"
+    "                  (defaults: Q 10, 12 per octave from 10 up to a quarter\n"
+    "                  of the sample rate, maximax)\n"
+    "  --level FILE    with --srs, the composite's SRS judged against a\n"
+    "                  frequency-level table such as KESTOV.txt, interpolated\n"
+    "                  log-log inside its own frequencies; the points and\n"
+    "                  the verdicts in composite_check.txt\n"
+    "  --tolerance RULE\n"
+    "                  810 (the default: every point within -3/+6 dB, at\n"
+    "                  least 90 %% within -1.5/+3 dB) or pyro (within -6/+6 dB\n"
+    "                  up to 3000, -6/+9 dB above, at least half the points\n"
+    "                  above the level); margins judged to 0.01 dB\n"
     "  --threads N     load the files and run the trials on N threads\n"
     "                  (default: the machine's hardware threads, at most what\n"
     "                  the work can use); the results are the same for every N\n"
@@ -64,8 +89,23 @@ constexpr const char* help_text =
 static_assert(morvill::refine_round_limit == 100, "the help text states the round limit");
 
 // The options of morvill's own, in the order of CommandLine::given.
-enum Option : std::size_t { plot_option, refine_option };
-constexpr programs::ProgramOption own_options[] = {{"--plot"}, {"--refine"}};
+enum Option : std::size_t {
+    plot_option,
+    refine_option,
+    srs_option,
+    level_option,
+    tolerance_option,
+    q_option,
+    fmin_option,
+    fmax_option,
+    per_octave_option,
+    type_option,
+    plain_option
+};
+constexpr programs::ProgramOption own_options[] = {
+    {"--plot"}, {"--refine"},           {"--srs"},       {"--level", "FILE"},
+    {"--tolerance", "RULE"}, {"--q", "Q"}, {"--fmin", "F"}, {"--fmax", "F"},
+    {"--per-octave", "N"},   {"--type", "KIND"}, {"--plain"}};
 
 constexpr programs::ProgramInfo program_info = {morvill::program_name, help_text, own_options,
                                                 std::size(own_options)};
@@ -73,6 +113,61 @@ constexpr programs::ProgramInfo program_info = {morvill::program_name, help_text
 // 128 MB, in zero-initialised static storage: untouched rows cost nothing
 // and every entry past a history's last sample reads 0.
 morvill::HistorySet histories;
+
+constexpr const char* tolerance_words[] = {"810", "pyro", nullptr};
+
+// --level implies --srs; the grid options alone ask for nothing.
+morvill::SrsRequest read_srs_options(const programs::CommandLine& options) {
+    morvill::SrsRequest request;
+    request.grid = srs::read_grid_options(options, program_info,
+                                          {q_option, fmin_option, fmax_option, per_octave_option,
+                                           type_option, plain_option});
+    request.rule = static_cast<morvill::ToleranceRule>(programs::word_option(
+        options, program_info, tolerance_option, tolerance_words, "810 or pyro", 0));
+    if (options.has(level_option)) {
+        request.level_file = options.value(level_option);
+        if (*request.level_file == '\0')
+            programs::refuse_argument(program_info, "--level takes a file, not",
+                                      request.level_file);
+    }
+    request.wanted = options.has(srs_option) || options.has(level_option);
+    return request;
+}
+
+// The grid, and the level on it, settled before the questions, so that an
+// unusable level ends the run before the search.
+struct SrsPlan {
+    morvill::SrsGrid grid;
+    std::optional<morvill::LevelRequest> level;
+};
+
+programs::Result<SrsPlan> plan_spectra(const morvill::SrsRequest& request, double dt) {
+    programs::Result<morvill::SrsGrid> grid = morvill::make_srs_grid(request.grid, dt);
+    if (grid.failed()) return std::move(grid).failure().value();
+    SrsPlan plan;
+    plan.grid = std::move(grid.value());
+    if (request.level_file != nullptr) {
+        programs::Result<morvill::LevelRequest> level = morvill::take_level(request, plan.grid);
+        if (level.failed()) return std::move(level).failure().value();
+        plan.level = std::move(level.value());
+    }
+    return plan;
+}
+
+programs::Outcome report_spectra(textio::OutStream& console, const programs::CommandLine& options,
+                                 const SrsPlan& plan, double dt,
+                                 morvill::CompositeSpectra& spectra, morvill::LevelCheck& check) {
+    const std::size_t pieces =
+        static_cast<std::size_t>(histories.nfiles + 1) * plan.grid.frequencies.size();
+    const std::int32_t threads = programs::worker_threads(
+        options, static_cast<std::int32_t>(pieces < INT32_MAX ? pieces : INT32_MAX));
+    programs::Result<morvill::CompositeSpectra> worked_out =
+        morvill::work_out_composite_spectra(histories, dt, plan.grid, threads);
+    if (worked_out.failed()) return std::move(worked_out).failure();
+    spectra = std::move(worked_out.value());
+    return morvill::report_composite_spectra(console, plan.grid, histories.nfiles, spectra,
+                                             plan.level ? &*plan.level : nullptr, &check);
+}
 
 void write_banner(textio::OutStream& console) {
     textio::print(console, "\n morvill   version 1.2   March 10, 2006\n");
@@ -132,7 +227,8 @@ programs::Failure no_composite(const morvill::SearchOutcome& outcome) {
 }
 
 // The road of the run; a failure ends it where it happens.
-programs::Outcome run(textio::OutStream& console, const programs::CommandLine& options) {
+programs::Outcome run(textio::OutStream& console, const programs::CommandLine& options,
+                      const morvill::SrsRequest& srs_request) {
     write_banner(console);
 
     programs::Result<morvill::HistoryNames> loaded =
@@ -143,6 +239,12 @@ programs::Outcome run(textio::OutStream& console, const programs::CommandLine& o
     if (time_step.failed()) return std::move(time_step).failure();
     const double dt = time_step.value();
     morvill::report_other_time_steps(histories, loaded.value(), dt);
+    std::optional<SrsPlan> srs_plan;
+    if (srs_request.wanted) {
+        programs::Result<SrsPlan> planned = plan_spectra(srs_request, dt);
+        if (planned.failed()) return std::move(planned).failure();
+        srs_plan = std::move(planned.value());
+    }
 
     const Answers answers = ask_questions(console);
     const std::int32_t threads = morvill::search_threads(options, histories, answers.trials);
@@ -164,6 +266,11 @@ programs::Outcome run(textio::OutStream& console, const programs::CommandLine& o
         if (refinement.failed()) return std::move(refinement).failure();
         refined = refinement.value();
     }
+    morvill::CompositeSpectra spectra;
+    morvill::LevelCheck check;
+    if (srs_plan)
+        if (programs::Outcome failed = report_spectra(console, options, *srs_plan, dt, spectra, check))
+            return failed;
     if (options.has(plot_option))
         if (programs::Outcome failed =
                 morvill::write_composite_plot(histories, dt, answers.trials, answers.inversion,
@@ -180,8 +287,9 @@ programs::Outcome run(textio::OutStream& console, const programs::CommandLine& o
 
 int main(int argc, char** argv) {
     const programs::CommandLine options = programs::parse_command_line(argc, argv, program_info);
+    const morvill::SrsRequest srs_request = read_srs_options(options);
     textio::OutStream console;
     console.open_console();
-    const programs::Outcome outcome = run(console, options);
+    const programs::Outcome outcome = run(console, options, srs_request);
     return programs::end_run(console, outcome);
 }
