@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "level_method.h"
 #include "output.h"
 #include "srs_set.h"
 
@@ -21,9 +22,11 @@ struct P95Levels {
     std::vector<double> level;
 };
 
-// Mean plus tolerance factor times the sample standard deviation at every
-// index below max_points, one result line each; needs at least two spectra.
+// Mean plus the method's factor times the spread (the sample standard
+// deviation, or the known sigma) at every index below max_points, one result
+// line each; an estimated spread needs at least two spectra.
 P95Levels compute_p95_50(textio::OutStream& console, const SpectrumSet& set,
-                         std::int32_t distribution, textio::OutStream& result);
+                         std::int32_t distribution, const LevelMethod& method,
+                         textio::OutStream& result);
 
 }  // namespace kestov

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "vector_clones.h"
 
 namespace srs::detail {
 
@@ -108,6 +111,37 @@ void make_band_limited_kernel(int factor, int half_width, double kaiser_beta,
     }
 }
 
+namespace {
+
+constexpr std::size_t lanes = 8;
+using Octet = double __attribute__((vector_size(lanes * sizeof(double))));
+
+// The sums of one phase: eight fine samples at a time, one per lane, each
+// its taps' products added in tap order.
+SRS_VECTOR_CLONES void phase_sums(const double* taps, std::size_t width, const double* window,
+                                  std::size_t count, std::size_t factor, double* fine)
+{
+    std::size_t j = 0;
+    for (; j + lanes <= count; j += lanes) {
+        Octet sum = {};
+        for (std::size_t i = 0; i < width; ++i) {
+            Octet w;
+            std::memcpy(&w, window + j + i, sizeof w);
+            sum += taps[i] * w;
+        }
+        double out[lanes];
+        std::memcpy(out, &sum, sizeof out);
+        for (std::size_t lane = 0; lane < lanes; ++lane) fine[(j + lane) * factor] = out[lane];
+    }
+    for (; j < count; ++j) {
+        double sum = 0.0;
+        for (std::size_t i = 0; i < width; ++i) sum += taps[i] * window[j + i];
+        fine[j * factor] = sum;
+    }
+}
+
+}  // namespace
+
 void interpolate_block(const double* amplitude, std::size_t samples, std::ptrdiff_t n0, std::size_t count,
                        const BandLimitedKernel& kernel, std::vector<double>& window, double* fine)
 {
@@ -122,26 +156,8 @@ void interpolate_block(const double* amplitude, std::size_t samples, std::ptrdif
                         ? amplitude[static_cast<std::size_t>(index)] : 0.0;
     }
     const auto factor = static_cast<std::size_t>(kernel.factor);
-    // Eight fine samples of one phase at a time: the lanes are independent,
-    // so they may run side by side.
-    constexpr std::size_t lanes = 8;
     for (std::size_t phase = 0; phase < factor; ++phase) {
-        const double* taps = kernel.taps.data() + phase * width;
-        std::size_t j = 0;
-        for (; j + lanes <= count; j += lanes) {
-            double sum[lanes] = {};
-            for (std::size_t i = 0; i < width; ++i) {
-                const double tap = taps[i];
-                const double* w = window.data() + j + i;
-                for (std::size_t lane = 0; lane < lanes; ++lane) sum[lane] += tap * w[lane];
-            }
-            for (std::size_t lane = 0; lane < lanes; ++lane) fine[(j + lane) * factor + phase] = sum[lane];
-        }
-        for (; j < count; ++j) {
-            double sum = 0.0;
-            for (std::size_t i = 0; i < width; ++i) sum += taps[i] * window[j + i];
-            fine[j * factor + phase] = sum;
-        }
+        phase_sums(kernel.taps.data() + phase * width, width, window.data(), count, factor, fine + phase);
     }
 }
 

@@ -28,9 +28,7 @@ namespace shock_srs {
 namespace {
 
 constexpr const char* help_text =
-    "Usage: shock-srs [--q Q] [--fmin F] [--fmax F] [--per-octave N]\n"
-    "                 [--type KIND] [--plain] [--out DIR] [--plot] [--threads N]\n"
-    "                 [--help] [--version]\n"
+    "Usage: shock-srs [--q Q] [--fmin F] [--fmax F] [--per-octave N] [OPTION]...\n"
     "\n"
     "Works out the shock response spectrum (SRS) of each time history: the\n"
     "peak response of a single-degree-of-freedom system of quality factor Q\n"

@@ -4,20 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "vector_clones.h"
+
 namespace srs::detail {
 
 namespace {
-
-// Each lane's operations are the same in every clone; only the width of the
-// vectors differs. Windows lacks the loader support (ifunc) the clones need,
-// and the thread sanitizer's instrumented resolver would run before the
-// sanitizer itself is set up.
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && !defined(__clang__) && \
-    !defined(__SANITIZE_THREAD__)
-#define SRS_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
-#else
-#define SRS_VECTOR_CLONES
-#endif
 
 // One vector of eight lanes; a bank is `chains` of them, stepped together so
 // that their independent recursions overlap in the pipeline.
@@ -44,31 +35,14 @@ static_assert(bank_lanes % quad_lanes == 0, "a bank is whole vectors");
     }
 }
 
-// Vectors pass by reference only: a vector argument or result would change
-// the calling convention between the clones.
-template <SrsKind kind>
-inline void tracked_value(const Quad& zs, const Quad& vs, const Quad& two_zeta, Quad& value)
-{
-    if constexpr (kind == SrsKind::pseudo_velocity) {
-        value = zs < 0.0 ? -zs : zs;
-    } else {
-        const Quad acceleration = -(two_zeta * vs + zs);
-        if constexpr (kind == SrsKind::positive) {
-            value = acceleration;
-        } else if constexpr (kind == SrsKind::negative) {
-            value = -acceleration;
-        } else {
-            value = acceleration < 0.0 ? -acceleration : acceleration;
-        }
-    }
-}
+using Bits = std::int64_t __attribute__((vector_size(quad_lanes * sizeof(double))));
 
 template <SrsKind kind, bool refine>
 SRS_VECTOR_CLONES void run_lanes(OscillatorBank& bank, const double* input, std::size_t count)
 {
-    Quad p11[chains], p12[chains], p21[chains], p22[chains], g0z[chains], g1z[chains], g0v[chains],
-        g1v[chains], two_zeta[chains], ratio[chains];
-    Quad zs[chains], vs[chains], before[chains], last[chains], peak[chains];
+    Quad p11[chains], p12[chains], p21[chains], p22[chains], g0r[chains], g1r[chains], g0v[chains],
+        g1v[chains], ratio[chains];
+    Quad r[chains], vs[chains], before[chains], last[chains], peak[chains];
     const std::size_t bytes = sizeof(Quad);
     for (int c = 0; c < chains; ++c) {
         const int at = c * quad_lanes;
@@ -76,28 +50,35 @@ SRS_VECTOR_CLONES void run_lanes(OscillatorBank& bank, const double* input, std:
         std::memcpy(&p12[c], bank.p12 + at, bytes);
         std::memcpy(&p21[c], bank.p21 + at, bytes);
         std::memcpy(&p22[c], bank.p22 + at, bytes);
-        std::memcpy(&g0z[c], bank.g0z + at, bytes);
-        std::memcpy(&g1z[c], bank.g1z + at, bytes);
+        std::memcpy(&g0r[c], bank.g0r + at, bytes);
+        std::memcpy(&g1r[c], bank.g1r + at, bytes);
         std::memcpy(&g0v[c], bank.g0v + at, bytes);
         std::memcpy(&g1v[c], bank.g1v + at, bytes);
-        std::memcpy(&two_zeta[c], bank.two_zeta + at, bytes);
         std::memcpy(&ratio[c], bank.threshold_ratio + at, bytes);
-        std::memcpy(&zs[c], bank.zs + at, bytes);
+        std::memcpy(&r[c], bank.r + at, bytes);
         std::memcpy(&vs[c], bank.vs + at, bytes);
         std::memcpy(&before[c], bank.before + at, bytes);
         std::memcpy(&last[c], bank.last + at, bytes);
         std::memcpy(&peak[c], bank.peak + at, bytes);
     }
+    // the size of a double: its sign bit cleared
+    const Bits magnitude_bits = Bits{} + 0x7fffffffffffffff;
     Quad u0 = Quad{} + bank.u0;
     for (std::size_t m = 0; m < count; ++m) {
         const Quad u1 = Quad{} + input[m];
         for (int c = 0; c < chains; ++c) {
-            const Quad next_zs = p11[c] * zs[c] + p12[c] * vs[c] + g0z[c] * u0 + g1z[c] * u1;
-            const Quad next_vs = p21[c] * zs[c] + p22[c] * vs[c] + g0v[c] * u0 + g1v[c] * u1;
-            zs[c] = next_zs;
+            const Quad next_r = p11[c] * r[c] + p12[c] * vs[c] + g0r[c] * u0 + g1r[c] * u1;
+            const Quad next_vs = p21[c] * r[c] + p22[c] * vs[c] + g0v[c] * u0 + g1v[c] * u1;
+            r[c] = next_r;
             vs[c] = next_vs;
             Quad value;
-            tracked_value<kind>(zs[c], vs[c], two_zeta[c], value);
+            if constexpr (kind == SrsKind::positive) {
+                value = r[c];
+            } else if constexpr (kind == SrsKind::negative) {
+                value = -r[c];
+            } else {
+                value = reinterpret_cast<Quad>(reinterpret_cast<Bits>(r[c]) & magnitude_bits);
+            }
             peak[c] = value > peak[c] ? value : peak[c];
             if constexpr (refine) {
                 const Mask candidate = last[c] > peak[c] * ratio[c];
@@ -122,7 +103,7 @@ SRS_VECTOR_CLONES void run_lanes(OscillatorBank& bank, const double* input, std:
     }
     for (int c = 0; c < chains; ++c) {
         const int at = c * quad_lanes;
-        std::memcpy(bank.zs + at, &zs[c], bytes);
+        std::memcpy(bank.r + at, &r[c], bytes);
         std::memcpy(bank.vs + at, &vs[c], bytes);
         std::memcpy(bank.before + at, &before[c], bytes);
         std::memcpy(bank.last + at, &last[c], bytes);
@@ -133,20 +114,36 @@ SRS_VECTOR_CLONES void run_lanes(OscillatorBank& bank, const double* input, std:
 
 }  // namespace
 
+// For the acceleration kinds the state is (r, vs) = T (zs, vs) with
+// T = [[-1, -2 zeta], [0, 1]], its own inverse: the step becomes T phi T
+// and T g. Every entry of T is at most 1 + 2 zeta in size, so the change of
+// basis costs no accuracy whatever the damping.
 void start_lane(OscillatorBank& bank, int lane, const RampStep& step, double zeta,
-                double threshold_ratio)
+                bool acceleration, double threshold_ratio)
 {
-    bank.p11[lane] = step.p11;
-    bank.p12[lane] = step.p12;
-    bank.p21[lane] = step.p21;
-    bank.p22[lane] = step.p22;
-    bank.g0z[lane] = step.g0z;
-    bank.g1z[lane] = step.g1z;
+    if (acceleration) {
+        const double t = 2.0 * zeta;
+        // T phi: rows (-p11 - t p21, -p12 - t p22) and (p21, p22); then times T
+        const double a11 = -step.p11 - t * step.p21;
+        const double a12 = -step.p12 - t * step.p22;
+        bank.p11[lane] = -a11;
+        bank.p12[lane] = -t * a11 + a12;
+        bank.p21[lane] = -step.p21;
+        bank.p22[lane] = -t * step.p21 + step.p22;
+        bank.g0r[lane] = -step.g0z - t * step.g0v;
+        bank.g1r[lane] = -step.g1z - t * step.g1v;
+    } else {
+        bank.p11[lane] = step.p11;
+        bank.p12[lane] = step.p12;
+        bank.p21[lane] = step.p21;
+        bank.p22[lane] = step.p22;
+        bank.g0r[lane] = step.g0z;
+        bank.g1r[lane] = step.g1z;
+    }
     bank.g0v[lane] = step.g0v;
     bank.g1v[lane] = step.g1v;
-    bank.two_zeta[lane] = 2.0 * zeta;
     bank.threshold_ratio[lane] = threshold_ratio;
-    bank.zs[lane] = 0.0;
+    bank.r[lane] = 0.0;
     bank.vs[lane] = 0.0;
     bank.before[lane] = 0.0;
     bank.last[lane] = 0.0;

@@ -85,19 +85,13 @@ int factor_index(int factor)
 double finish_lane(const OscillatorBank& bank, int lane, double zeta, double theta, bool sampled,
                    SrsKind kind, double omega)
 {
-    const double zs = bank.zs[lane];
+    const double r = bank.r[lane];
     const double vs = bank.vs[lane];
-    if (!std::isfinite(zs) || !std::isfinite(vs) || std::isnan(bank.peak[lane])) return std::nan("");
-    double q0;
-    double q1;
-    if (kind == SrsKind::pseudo_velocity) {
-        q0 = zs;
-        q1 = vs;
-    } else {
-        // the absolute acceleration and its derivative with the base at rest
-        q0 = -(bank.two_zeta[lane] * vs + zs);
-        q1 = -(bank.two_zeta[lane] * q0 + vs);
-    }
+    if (!std::isfinite(r) || !std::isfinite(vs) || std::isnan(bank.peak[lane])) return std::nan("");
+    // the tracked response and its derivative with the base at rest:
+    // zs' = vs, and for the absolute acceleration r' = -(2 zeta r + vs)
+    const double q0 = r;
+    const double q1 = kind == SrsKind::pseudo_velocity ? vs : -(2.0 * zeta * r + vs);
     const PeakSign sign = peak_sign(kind);
     const double peak = sampled ? detail::sampled_decay_peak(q0, q1, zeta, theta, sign, bank.peak[lane])
                                 : detail::continuous_decay_peak(q0, q1, zeta, sign, bank.peak[lane]);
@@ -126,7 +120,7 @@ struct SrsWorkspace::Buffers {
 
     // One bank per bank_lanes members; the lanes past the last member repeat
     // it and are never read.
-    void start_banks(const std::vector<double>& grid, double step, double zeta, bool plain)
+    void start_banks(const std::vector<double>& grid, double step, double zeta, bool plain, SrsKind kind)
     {
         banks.resize((members.size() + bank_lanes - 1) / bank_lanes);
         for (std::size_t b = 0; b < banks.size(); ++b) {
@@ -135,7 +129,8 @@ struct SrsWorkspace::Buffers {
                                                     members.size() - 1);
                 const double theta = 2.0 * pi * grid[members[member]] * step;
                 const double ratio = plain ? HUGE_VAL : refine_ratio(2.0 * pi / theta);
-                detail::start_lane(banks[b], lane, detail::ramp_step(theta, zeta), zeta, ratio);
+                detail::start_lane(banks[b], lane, detail::ramp_step(theta, zeta), zeta,
+                                   kind != SrsKind::pseudo_velocity, ratio);
             }
         }
     }
@@ -166,7 +161,7 @@ void plain_srs(const double* amplitude, std::size_t samples, double dt, const st
                const SrsSettings& settings, SrsWorkspace::Buffers& buffers, double* out)
 {
     const double zeta = 0.5 / settings.q;
-    buffers.start_banks(grid, dt, zeta, true);
+    buffers.start_banks(grid, dt, zeta, true, settings.kind);
     for (OscillatorBank& bank : buffers.banks) detail::run_bank(settings.kind, bank, amplitude, samples);
     buffers.finish_banks(grid, dt, zeta, true, settings.kind, out);
 }
@@ -180,7 +175,7 @@ void accurate_group(const double* amplitude, std::size_t samples, double dt, con
     const double zeta = 0.5 / settings.q;
     const detail::BandLimitedKernel& kernel = buffers.kernel(factor);
     const double fine_dt = dt / factor;
-    buffers.start_banks(grid, fine_dt, zeta, false);
+    buffers.start_banks(grid, fine_dt, zeta, false, settings.kind);
     const std::ptrdiff_t half = kernel.half_width;
     const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(samples) - 1 + half;
     const std::size_t block = std::max<std::size_t>(8, block_fine_samples / static_cast<std::size_t>(factor));

@@ -31,9 +31,42 @@ USAGE_CASES = [
     (["--threads", "4", "--bogus"], 2, "'--bogus'"),
 ]
 
-# Each program's own options with values: a bad value, a missing one, and
-# values that are wrong only together.
-OWN_USAGE_CASES = {
+# Each program's own options. KESTOV's --level takes P/C (P 50 to 99.999, C
+# 50 to 99.9), --sigma-db a number of decibels above 0 and at most 60; the
+# value refused is named, in either spelling of the option.
+PROGRAM_USAGE_CASES = {
+    "KESTOV": [
+        (["--level"], 2, "'--level'"),
+        (["--level", "95"], 2, "'95'"),
+        (["--level", "95/"], 2, "'95/'"),
+        (["--level", "/50"], 2, "'/50'"),
+        (["--level", "95/50/1"], 2, "'95/50/1'"),
+        (["--level", "49.99/50"], 2, "'49.99/50'"),
+        (["--level", "99.9991/50"], 2, "'99.9991/50'"),
+        (["--level", "100/50"], 2, "'100/50'"),
+        (["--level", "95/49.9"], 2, "'95/49.9'"),
+        (["--level", "95/99.91"], 2, "'95/99.91'"),
+        (["--level", "9.5e1/50"], 2, "'9.5e1/50'"),
+        (["--level", "+95/50"], 2, "'+95/50'"),
+        (["--level", " 95/50"], 2, "' 95/50'"),
+        (["--level", "95,5/50"], 2, "'95,5/50'"),
+        (["--level=95:50"], 2, "'95:50'"),
+        (["--sigma-db"], 2, "'--sigma-db'"),
+        (["--sigma-db", "0"], 2, "'0'"),
+        (["--sigma-db", "-3"], 2, "'-3'"),
+        (["--sigma-db", "60.01"], 2, "'60.01'"),
+        (["--sigma-db", "3dB"], 2, "'3dB'"),
+        (["--sigma-db", "nan"], 2, "'nan'"),
+        (["--sigma-db=inf"], 2, "'inf'"),
+        # A good value does not hide a later mistake.
+        (["--level", "99/90", "--sigma-db", "3", "--bogus"], 2, "'--bogus'"),
+    ],
+    "morvill": [
+        (["--level", "95/50"], 2, "'--level'"),
+        (["--sigma-db", "3"], 2, "'--sigma-db'"),
+    ],
+    # shock-srs: numbers in the one grammar of the data files, filling the
+    # value; a missing value; values wrong only together; no current folder.
     "shock-srs": [
         (["--q"], 2, "'--q'"),
         (["--q", "0.5"], 2, "'0.5'"),
@@ -123,8 +156,8 @@ def main():
                     failures.append(f"{label}: stderr {stderr!r} is not one line naming "
                                     f"{want_in_stderr} with the --help hint")
 
-    own_cases = OWN_USAGE_CASES.get(args.name, [])
-    for arguments, status, named in USAGE_CASES + own_cases:
+    usage_cases = USAGE_CASES + PROGRAM_USAGE_CASES.get(args.name, [])
+    for arguments, status, named in usage_cases:
         check(arguments, status, None, named)
     check(["--version"], 0, f"{args.name} {args.version}\n", None)
     check(["--help"], 0, f"Usage: {args.name} ", None)
@@ -142,7 +175,7 @@ def main():
 
     for failure in failures:
         print("FAILED:", failure)
-    print(f"{args.name}: {len(USAGE_CASES) + len(own_cases) + 4} command lines checked")
+    print(f"{args.name}: {len(usage_cases) + 4} command lines checked")
     return 1 if failures else 0
 
 

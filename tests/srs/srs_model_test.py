@@ -135,9 +135,10 @@ def half_sine(probe, emulator):
     jobs = [(x, dt, near_peak, 10.0, MAXIMAX, plain) for plain in (False, True)]
     jobs += [(x, dt, points, 10.0, MAXIMAX, plain) for plain in (False, True)]
     results = model.run_probe(probe, jobs, emulator)
-    # At 1 Hz the peak is the free decay after the pulse. The 0.0405
-    # is 1.2 % below the exact response (0.040975 from the closed-form model;
-    # an impulse of 2 T / pi gives 0.0409): checked against the model.
+    # At 1 Hz the peak is the free decay after the pulse: 0.040975 by the
+    # closed-form model, near the 0.0409 of an impulse of 2 T / pi. The 0.0405
+    # sometimes quoted for it is 1.2 % lower than the definition gives, so the
+    # check is against the model.
     exact_1hz = model.piecewise_linear_srs(x, dt, [1.0], 10.0, MAXIMAX)[0]
     check(abs(exact_1hz - 0.04097) <= 1e-5, f"the model's 1 Hz value {exact_1hz:.6f} moved")
     for plain, peak_curve, values in ((False, results[0], results[2]), (True, results[1], results[3])):
