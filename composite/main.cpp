@@ -28,9 +28,7 @@
 namespace {
 
 constexpr const char* help_text =
-    "Usage: morvill [--plot] [--refine] [--srs] [--level FILE] [--tolerance RULE]\n"
-    "               [--q Q] [--fmin F] [--fmax F] [--per-octave N] [--type KIND]\n"
-    "               [--plain] [--threads N] [--help] [--version]\n"
+    "Usage: morvill [--plot] [--refine] [--srs] [--level FILE] [OPTION]...\n"
     "\n"
     "Adds shock time histories into one composite, trying random time shifts\n"
     "and polarity inversions, and keeps the composite of the largest RMS.\n"
