@@ -269,11 +269,16 @@ programs::Outcome run(textio::OutStream& console, const programs::CommandLine& o
     if (srs_plan)
         if (programs::Outcome failed = report_spectra(console, options, *srs_plan, dt, spectra, check))
             return failed;
-    if (options.has(plot_option))
-        if (programs::Outcome failed =
-                morvill::write_composite_plot(histories, dt, answers.trials, answers.inversion,
-                                              outcome, refine ? &refined : nullptr))
+    if (options.has(plot_option)) {
+        morvill::SpectraPanel panel = {};
+        if (srs_plan)
+            panel = {&srs_plan->grid, &spectra, histories.nfiles,
+                     srs_plan->level ? &*srs_plan->level : nullptr, &check};
+        if (programs::Outcome failed = morvill::write_composite_plot(
+                histories, dt, answers.trials, answers.inversion, outcome,
+                refine ? &refined : nullptr, srs_plan ? &panel : nullptr))
             return failed;
+    }
 
     textio::print(console, "\n The output time history is: %s \n", morvill::composite_file_name);
     textio::print(console, "\n\n Calculation complete. \n Press any key to exit.");
