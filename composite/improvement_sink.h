@@ -34,8 +34,9 @@ public:
     void show_refine_change(std::int32_t round, std::int32_t history, double rms,
                             const TrialDraws& draws);
     // The composite of the placement shown last, [0 .. nmax), into
-    // "composite.out"; false when it cannot be written.
-    bool write_composite(const double* composite);
+    // "composite.out"; false when it cannot be written. The refinement
+    // writes once per round, after the round's changes were shown.
+    virtual bool write_composite(const double* composite);
     // The last line of a refinement: its gain.
     void show_refine_gain(double start_rms, double final_rms, std::int32_t rounds);
 
