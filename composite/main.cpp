@@ -134,6 +134,12 @@ morvill::SrsRequest read_srs_options(const programs::CommandLine& options) {
                                       request.level_file);
     }
     request.wanted = options.has(srs_option) || options.has(level_option);
+    // An SRS option without an SRS to apply it to is a slip, not a wish.
+    if (!request.wanted)
+        for (std::size_t option = tolerance_option; option <= plain_option; ++option)
+            if (options.has(option))
+                programs::refuse_argument(program_info, "this option needs --srs or --level:",
+                                          own_options[option].name);
     return request;
 }
 

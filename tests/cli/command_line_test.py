@@ -106,6 +106,9 @@ PROGRAM_USAGE_CASES = {
         (["--tolerance"], 2, "'--tolerance'"),
         (["--srs=yes"], 2, "'--srs=yes'"),
         (["--out", "srs"], 2, "'--out'"),
+        (["--q", "10"], 2, "'--q'"),
+        (["--tolerance", "pyro"], 2, "'--tolerance'"),
+        (["--plain", "--refine"], 2, "'--plain'"),
     ],
 }
 
