@@ -23,14 +23,11 @@ constexpr std::size_t legend_name_characters = 28;
 constexpr double note_y = 642.0;
 constexpr double note_size = 12.0;
 
-// Beyond this many spectra the lines would hide one another.
-constexpr std::int32_t most_named_spectra = 12;
+// Beyond this many spectra the inputs are drawn as the band between their
+// smallest and largest values.
+constexpr std::int32_t most_named_spectra = plot::most_named_lines;
 
 constexpr double spectrum_width = 1.4;
-constexpr const char* spectrum_colours[most_named_spectra] = {
-    "#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd", "#8c564b",
-    "#e377c2", "#7f7f7f", "#bcbd22", "#17becf", "#393b79", "#637939",
-};
 constexpr const char* band_fill = "#b3cde3";
 constexpr const char* band_edge = "#5b8db8";
 
@@ -64,7 +61,7 @@ void draw_lines(plot::SvgDocument& svg, const Spectra& spectra, const std::vecto
                 std::int32_t count, const plot::Axis& x, const plot::Axis& y) {
     for (std::int32_t h = 0; h < count; ++h) {
         const double* values = spectra.spectrum(h);
-        const plot::LineStyle style = {"spectrum", spectrum_colours[h], spectrum_width, nullptr};
+        const plot::LineStyle style = {"spectrum", plot::named_line_colours[h], spectrum_width, nullptr};
         Run run;
         for (std::size_t k = 0; k < grid.size(); ++k) {
             if (!plot::shows_on_log_axis(values[k]) || !plot::shows_on_log_axis(grid[k])) {
@@ -123,7 +120,7 @@ void draw_legend(plot::SvgDocument& svg, const std::vector<std::string>& names,
         svg.add(
             "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" "
             "stroke-width=\"%.1f\"/>\n",
-            legend_left, row_y, legend_left + legend_sample, row_y, spectrum_colours[h],
+            legend_left, row_y, legend_left + legend_sample, row_y, plot::named_line_colours[h],
             2.0 * spectrum_width);
         svg.add_text(text_x, row_y + 4.0, "start", legend_text_size, names[h], "legend",
                      legend_name_characters);
@@ -145,7 +142,8 @@ std::string spectrum_plot(const std::vector<std::string>& history_names, const S
     const std::int32_t count = static_cast<std::int32_t>(history_names.size());
     const Extent extent = measure(spectra, settings.grid, count);
     const plot::Axis x = plot::make_log_axis(extent.x, plot_area.left, plot_area.right);
-    const plot::Axis y = plot::make_log_axis(extent.y, plot_area.bottom, plot_area.top);
+    const plot::Axis y =
+        plot::make_log_axis(extent.y, plot_area.bottom, plot_area.top, plot::Ends::headroom);
 
     plot::SvgDocument svg(picture_width, picture_height);
     svg.add_text(0.5 * picture_width, title_y, "middle", title_size, title(count, settings),

@@ -16,7 +16,7 @@ import sys
 import picture_check as pc
 
 PIXEL = 0.5
-FIRST_COLOUR = "#1f77b4"
+FIRST_COLOUR = "#0077bb"
 GRID_ARGS = ["--q", "10", "--fmin", "10", "--fmax", "500", "--per-octave", "6"]
 
 
