@@ -168,6 +168,13 @@ bool replace_file(const char* source, const char* target) {
 #ifdef _WIN32
     // rename() refuses an existing target on Windows.
     bool ok = MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    // MoveFileEx says why in its own codes; the callers read errno.
+    if (!ok) {
+        const DWORD code = GetLastError();
+        errno = code == ERROR_ACCESS_DENIED ? EACCES
+                : code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? ENOENT
+                                                                                : EIO;
+    }
 #else
     bool ok = std::rename(source, target) == 0;
 #endif

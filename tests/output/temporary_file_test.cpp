@@ -16,6 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Output files are text files: the platform's line end.
+#ifdef _WIN32
+const std::string line_end = "\r\n";
+#else
+const std::string line_end = "\n";
+#endif
+
 class TemporaryFiles : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -95,7 +102,7 @@ TEST_F(TemporaryFiles, InPlaceIsEmptyFirstWholeAfterCloseAndEmptyWhenNeverClosed
         EXPECT_EQ(read("result.txt"), "");
         ASSERT_TRUE(out.close());
     }
-    EXPECT_EQ(read("result.txt"), "line 1\n");
+    EXPECT_EQ(read("result.txt"), "line 1" + line_end);
     {
         textio::OutStream out;
         ASSERT_TRUE(out.create_in_place_of("result.txt"));
@@ -126,7 +133,7 @@ TEST_F(TemporaryFiles, InPlaceReplacesLinksInsteadOfFollowingThem) {
         textio::print(out, "mine\n");
         ASSERT_TRUE(out.close());
         EXPECT_FALSE(fs::is_symlink(name));
-        EXPECT_EQ(read(name), "mine\n");
+        EXPECT_EQ(read(name), "mine" + line_end);
     }
     EXPECT_EQ(read("elsewhere.txt"), "not mine\n");
 }
