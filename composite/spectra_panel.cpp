@@ -5,6 +5,7 @@
 
 #include "format.h"
 #include "grid_options.h"
+#include "spectrum_picture.h"
 
 namespace morvill {
 
@@ -19,14 +20,12 @@ constexpr double legend_sample = 26.0;
 constexpr double legend_text_gap = 6.0;
 constexpr double legend_text_size = 12.0;
 
-// Beyond this many inputs their lines would hide one another: a band.
-constexpr std::int32_t most_input_lines = 12;
-
 constexpr plot::LineStyle composite_style = {"composite-srs", "#1f4e9a", 2.6, nullptr};
 constexpr plot::LineStyle input_style = {"input-srs", "#8c8c8c", 0.9, nullptr};
+constexpr plot::SpectraStyle inputs_style = {input_style.css_class, input_style.colour,
+                                             input_style.width, "input-band", "#dcdcdc",
+                                             "#b0b0b0"};
 constexpr plot::LineStyle level_style = {"level", "#2a7a2a", 1.6, "6 3"};
-constexpr const char* input_band_fill = "#dcdcdc";
-constexpr const char* input_band_edge = "#b0b0b0";
 constexpr const char* tolerance_fill = "#cfeccf";
 constexpr const char* outside_colour = "#c00000";
 constexpr double outside_radius = 4.0;
@@ -50,31 +49,23 @@ void draw_values(plot::SvgDocument& svg, const std::vector<double>& grid, const 
     svg.add_line(run, style);
 }
 
-void draw_input_band(plot::SvgDocument& svg, const SpectraPanel& panel, const plot::Axis& x,
-                     const plot::Axis& y) {
-    const std::vector<double>& grid = panel.grid->frequencies;
-    Run upper;
-    Run lower;
-    auto close_band = [&] {
-        svg.add_band(upper, lower, "input-band", input_band_fill, input_band_edge);
-        upper.clear();
-        lower.clear();
-    };
-    for (std::size_t k = 0; k < grid.size(); ++k) {
-        plot::Range values;
-        for (std::int32_t i = 0; i < panel.inputs; ++i) {
-            const double value = panel.spectra->inputs[i * grid.size() + k];
-            if (plot::shows_on_log_axis(value)) values.include(value);
-        }
-        if (values.empty) {
-            close_band();
-            continue;
-        }
-        upper.push_back({x.to_pixel(grid[k]), y.to_pixel(values.max)});
-        lower.push_back({x.to_pixel(grid[k]), y.to_pixel(values.min)});
+// Every input's spectrum on the one grid.
+class InputSpectra final : public plot::SpectrumLines {
+public:
+    explicit InputSpectra(const SpectraPanel& panel) : panel_(panel) {}
+
+    std::int32_t spectra() const override { return panel_.inputs; }
+    std::int32_t points(std::int32_t) const override {
+        return static_cast<std::int32_t>(panel_.grid->frequencies.size());
     }
-    close_band();
-}
+    plot::Point point(std::int32_t s, std::int32_t p) const override {
+        const std::vector<double>& grid = panel_.grid->frequencies;
+        return {grid[p], panel_.spectra->inputs[s * grid.size() + p]};
+    }
+
+private:
+    const SpectraPanel& panel_;
+};
 
 // The band each judged point must meet, shaded between its ends; the level
 // is drawn over it after the spectra.
@@ -140,8 +131,8 @@ void draw_legend(plot::SvgDocument& svg, const plot::Box& area, const SpectraPan
     double row_y = area.top + 12.0;
     legend_line(svg, left, row_y, composite_style, "composite");
     row_y += legend_row;
-    if (panel.inputs > most_input_lines)
-        legend_box(svg, left, row_y, input_band_fill, input_band_edge,
+    if (panel.inputs > plot::most_named_lines)
+        legend_box(svg, left, row_y, inputs_style.band_fill, inputs_style.band_edge,
                    textio::format("%ld inputs, band", panel.inputs));
     else
         legend_line(svg, left, row_y, input_style,
@@ -201,11 +192,7 @@ void draw_spectra_panel(plot::SvgDocument& svg, const plot::Box& area, const Spe
                               : "Peak response",
                           y_caption_x);
     if (panel.level != nullptr) draw_tolerance_band(svg, panel, x, y);
-    if (panel.inputs > most_input_lines)
-        draw_input_band(svg, panel, x, y);
-    else
-        for (std::int32_t i = 0; i < panel.inputs; ++i)
-            draw_values(svg, grid, spectra.inputs.data() + i * grid.size(), x, y, input_style);
+    plot::draw_spectra(svg, InputSpectra(panel), x, y, inputs_style);
     if (panel.level != nullptr) draw_level(svg, panel, x, y);
     draw_values(svg, grid, spectra.composite.data(), x, y, composite_style);
     draw_legend(svg, area, panel);

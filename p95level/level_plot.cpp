@@ -7,37 +7,21 @@
 #include "file_list.h"
 #include "file_names.h"
 #include "output.h"
+#include "spectrum_picture.h"
 #include "svg_plot.h"
 
 namespace kestov {
 
 namespace {
 
-constexpr std::int32_t picture_width = 1000;
-constexpr std::int32_t picture_height = 660;
-constexpr plot::Box plot_area = {80.0, 56.0, 730.0, 560.0};
-constexpr double title_y = 32.0;
-constexpr double title_size = 18.0;
-constexpr double y_caption_x = 24.0;
-constexpr double legend_left = 750.0;
-constexpr double legend_top = 70.0;
-constexpr double legend_row = 20.0;
-constexpr double legend_sample = 30.0;
-constexpr double legend_text_gap = 8.0;
-constexpr double legend_text_size = 12.0;
-constexpr std::size_t legend_name_characters = 28;
-constexpr double note_y = 642.0;
-constexpr double note_size = 12.0;
+using namespace plot::spectrum_layout;
 
-// Beyond this many spectra the inputs are drawn as the band between their
-// smallest and largest values.
-constexpr std::int32_t most_named_spectra = plot::most_named_lines;
+constexpr double title_size = 18.0;
 
 constexpr plot::LineStyle level_style = {"p95-level", "#c00000", 3.0, nullptr};
 constexpr plot::LineStyle mean_style = {"mean-level", "#000000", 1.6, "7 4"};
-constexpr double spectrum_width = 1.1;
-constexpr const char* band_fill = "#b3cde3";
-constexpr const char* band_edge = "#5b8db8";
+constexpr plot::SpectraStyle spectra_style = {"input-spectrum", nullptr, 1.1,
+                                              "input-band", "#b3cde3", "#5b8db8"};
 
 using Run = std::vector<plot::Point>;
 
@@ -102,80 +86,39 @@ void draw_line(plot::SvgDocument& svg, std::int32_t count, const plot::Axis& x,
     for (const Run& run : shown_runs(count, x, y, point_at)) svg.add_line(run, style);
 }
 
-void draw_spectrum_lines(plot::SvgDocument& svg, const SpectrumSet& set, bool lognormal,
-                         const plot::Axis& x, const plot::Axis& y) {
-    for (std::int32_t s = 0; s < set.nfiles; ++s) {
-        const plot::LineStyle style = {"input-spectrum", plot::named_line_colours[s], spectrum_width,
-                                       nullptr};
-        draw_line(svg, set.count[s], x, y, style, [&](std::int32_t p) {
-            return plot::Point{set.freq[s][p], shown_amplitude(set.amp[s][p], lognormal)};
-        });
-    }
-}
+// The inputs as read, each at its own frequencies.
+class InputSpectra final : public plot::SpectrumLines {
+public:
+    InputSpectra(const SpectrumSet& set, bool lognormal) : set_(set), lognormal_(lognormal) {}
 
-// Per frequency index, the smallest and largest shown amplitude of all
-// spectra; indices where none shows break the band.
-void draw_spectrum_band(plot::SvgDocument& svg, const SpectrumSet& set, bool lognormal,
-                        const plot::Axis& x, const plot::Axis& y) {
-    Run upper;
-    Run lower;
-    auto close_band = [&] {
-        svg.add_band(upper, lower, "input-band", band_fill, band_edge);
-        upper.clear();
-        lower.clear();
-    };
-    for (std::int32_t p = 0; p < set.max_points; ++p) {
-        plot::Range amplitudes;
-        double f = 0.0;
-        for (std::int32_t s = 0; s < set.nfiles; ++s) {
-            if (p >= set.count[s]) continue;
-            double a = shown_amplitude(set.amp[s][p], lognormal);
-            if (!shows(set.freq[s][p], a)) continue;
-            if (amplitudes.empty) f = set.freq[s][p];
-            amplitudes.include(a);
-        }
-        if (amplitudes.empty) {
-            close_band();
-            continue;
-        }
-        upper.push_back({x.to_pixel(f), y.to_pixel(amplitudes.max)});
-        lower.push_back({x.to_pixel(f), y.to_pixel(amplitudes.min)});
+    std::int32_t spectra() const override { return set_.nfiles; }
+    std::int32_t points(std::int32_t s) const override { return set_.count[s]; }
+    plot::Point point(std::int32_t s, std::int32_t p) const override {
+        return {set_.freq[s][p], shown_amplitude(set_.amp[s][p], lognormal_)};
     }
-    close_band();
-}
 
-void add_legend_line(plot::SvgDocument& svg, double row_y, const plot::LineStyle& style,
-                     const std::string& label, std::size_t max_characters = 200) {
-    svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" "
-            "stroke-width=\"%.1f\"",
-            legend_left, row_y, legend_left + legend_sample, row_y, style.colour, style.width);
-    if (style.dashes) svg.add(" stroke-dasharray=\"%s\"", style.dashes);
-    svg.add("/>\n");
-    svg.add_text(legend_left + legend_sample + legend_text_gap, row_y + 4.0, "start",
-                 legend_text_size, label, "legend", max_characters);
-}
+private:
+    const SpectrumSet& set_;
+    bool lognormal_;
+};
 
 void draw_legend(plot::SvgDocument& svg, const programs::FileName* names, const SpectrumSet& set,
                  bool lognormal, const LevelMethod& method) {
     double row_y = legend_top;
-    add_legend_line(svg, row_y, level_style, method.label + " level");
+    plot::add_legend_line(svg, row_y, level_style, method.label + " level");
     row_y += legend_row;
-    add_legend_line(svg, row_y, mean_style, lognormal ? "Mean of the logarithms" : "Mean");
+    plot::add_legend_line(svg, row_y, mean_style, lognormal ? "Mean of the logarithms" : "Mean");
     row_y += 1.5 * legend_row;
 
-    if (set.nfiles > most_named_spectra) {
-        svg.add("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\" "
-                "stroke=\"%s\" stroke-width=\"0.8\"/>\n",
-                legend_left, row_y - 6.0, legend_sample, 12.0, band_fill, band_edge);
-        svg.add_text(legend_left + legend_sample + legend_text_gap, row_y + 4.0, "start",
-                     legend_text_size, textio::format("%ld input spectra,", set.nfiles), "legend");
-        svg.add_text(legend_left + legend_sample + legend_text_gap, row_y + 4.0 + legend_row,
-                     "start", legend_text_size, "smallest to largest", "legend");
+    if (set.nfiles > plot::most_named_lines) {
+        plot::add_band_legend(svg, row_y, spectra_style.band_fill, spectra_style.band_edge,
+                              textio::format("%ld input spectra,", set.nfiles));
         return;
     }
     for (std::int32_t s = 0; s < set.nfiles; ++s) {
-        const plot::LineStyle style = {"", plot::named_line_colours[s], 2.0 * spectrum_width, nullptr};
-        add_legend_line(svg, row_y, style, names[s], legend_name_characters);
+        const plot::LineStyle style = {"", plot::named_line_colours[s],
+                                       2.0 * spectra_style.line_width, nullptr};
+        plot::add_legend_line(svg, row_y, style, names[s], legend_name_characters);
         row_y += legend_row;
     }
 }
@@ -236,10 +179,7 @@ programs::Outcome write_level_plot(const programs::FileName* names, const Spectr
     svg.add_axes(plot_area, x, y);
     svg.add_axis_captions(plot_area, "Frequency (Hz)", "SRS amplitude", y_caption_x);
 
-    if (set.nfiles > most_named_spectra)
-        draw_spectrum_band(svg, set, lognormal, x, y);
-    else
-        draw_spectrum_lines(svg, set, lognormal, x, y);
+    plot::draw_spectra(svg, InputSpectra(set, lognormal), x, y, spectra_style);
     draw_line(svg, set.max_points, x, y, mean_style, [&](std::int32_t p) {
         return plot::Point{set.freq[0][p], mean_level(levels, p, lognormal)};
     });
