@@ -16,14 +16,14 @@ the printed digits, with three-digit exponents.
 import decimal
 import math
 import os
-import shutil
-import subprocess
 import sys
 import tempfile
 from decimal import Decimal, ROUND_HALF_UP
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import diagnostic_model as diagnostics  # noqa: E402
+import model_case  # noqa: E402
 
 decimal.getcontext().prec = 2000
 
@@ -575,33 +575,7 @@ class Run:
 
 
 def work_out(case):
-    with tempfile.TemporaryDirectory(prefix="morvill-model-") as scratch:
-        if os.path.isdir(os.path.join(case, "input")):
-            shutil.copytree(os.path.join(case, "input"), scratch, dirs_exist_ok=True)
-        maker = os.path.join(case, "make_input.py")
-        if os.path.exists(maker):
-            subprocess.run([sys.executable, maker, scratch], check=True)
-        stdin_path = os.path.join(case, "stdin")
-        answers = open(stdin_path, "rb").read() if os.path.exists(stdin_path) else b""
-        args_path = os.path.join(case, "args")
-        arguments = open(args_path).read().split("\n") if os.path.exists(args_path) else []
-        run = Run(scratch, answers, [a for a in arguments if a])
-        status = run.run()
-    expected = os.path.join(case, "expected")
-    if os.path.isdir(expected):
-        shutil.rmtree(expected)
-    os.makedirs(expected)
-    with open(os.path.join(expected, "stdout"), "wb") as f:
-        f.write("".join(run.out).encode("latin-1"))
-    with open(os.path.join(expected, "status"), "w") as f:
-        f.write("%d\n" % status)
-    errors = "".join(run.errors)
-    if errors:
-        with open(os.path.join(expected, "stderr"), "wb") as f:
-            f.write(errors.encode("latin-1"))
-    for name, text in run.files.items():
-        with open(os.path.join(expected, name), "w", newline="\n") as f:
-            f.write(text)
+    return model_case.work_out(case, Run, "morvill-model-")
 
 
 if __name__ == "__main__":

@@ -16,14 +16,13 @@ give the engine's very doubles.
 import importlib.util
 import math
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import diagnostic_model as diagnostics  # noqa: E402
+import model_case  # noqa: E402
 import srs_reference  # noqa: E402
 
 
@@ -314,36 +313,7 @@ class Run:
 
 
 def work_out(case):
-    with tempfile.TemporaryDirectory(prefix="shock-srs-model-") as scratch:
-        if os.path.isdir(os.path.join(case, "input")):
-            shutil.copytree(os.path.join(case, "input"), scratch, dirs_exist_ok=True)
-        maker = os.path.join(case, "make_input.py")
-        if os.path.exists(maker):
-            subprocess.run([sys.executable, maker, scratch], check=True)
-        stdin_path = os.path.join(case, "stdin")
-        answers = open(stdin_path, "rb").read() if os.path.exists(stdin_path) else b""
-        args_path = os.path.join(case, "args")
-        arguments = open(args_path).read().split("\n") if os.path.exists(args_path) else []
-        run = Run(scratch, answers, [a for a in arguments if a])
-        status = run.run()
-    expected = os.path.join(case, "expected")
-    if os.path.isdir(expected):
-        shutil.rmtree(expected)
-    os.makedirs(expected)
-    with open(os.path.join(expected, "stdout"), "wb") as f:
-        f.write("".join(run.out).encode("latin-1"))
-    with open(os.path.join(expected, "status"), "w") as f:
-        f.write("%d\n" % status)
-    errors = "".join(run.errors)
-    if errors:
-        with open(os.path.join(expected, "stderr"), "wb") as f:
-            f.write(errors.encode("latin-1"))
-    for name, text in run.files.items():
-        path = os.path.join(expected, name)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", newline="\n") as f:
-            f.write(text)
-    return run
+    return model_case.work_out(case, Run, "shock-srs-model-")
 
 
 if __name__ == "__main__":
