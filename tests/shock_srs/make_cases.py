@@ -25,6 +25,7 @@ import model
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import case_tables  # noqa: E402
+from tree import write_tree  # noqa: E402
 
 # The accurate spectra: the engine's bound at natural frequencies up to a
 # quarter of the sample rate. The plain filter: the same recursion, up to
@@ -214,14 +215,6 @@ LINUX_CASES = {
                                                    "a.txt": zeros(120), "b.txt": zeros(120)},
                             maker=link_maker(("mem.txt", "/proc/self/mem"))),
 }
-
-
-def write_tree(folder, files):
-    for name, data in files.items():
-        full = os.path.join(folder, name)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "wb") as f:
-            f.write(data)
 
 
 def make_case(folder, case):
