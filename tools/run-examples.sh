@@ -14,36 +14,42 @@ which=${1:-all}
 cmake -S . -B build/examples -DCMAKE_BUILD_TYPE=Release -DSHOCK_TESTS=OFF -DSHOCK_BENCH=OFF >/dev/null
 cmake --build build/examples -j"$(nproc 2>/dev/null || echo 2)" --target KESTOV morvill shock-srs >/dev/null
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/shock-examples.XXXXXX")
+bin=$root/build/examples
+
+# One program with --plot in a folder of the scratch copy, then a blank line;
+# a failed run does not stop the others. Usage: run_in FOLDER NOTE PROGRAM [OPTION...]
+run_in() {
+  local folder=$1 note=$2 program=$3
+  shift 3
+  echo "== $(basename "$program") in $folder$note"
+  (cd "$folder" && "$program" "$@" --plot) || true
+  echo
+}
+
+# The first lines of a result file, if it was written. Usage: show_head FILE WHAT
+show_head() {
+  echo "== $1 ($2):"
+  head -n 5 "$1" 2>/dev/null || true
+}
 
 if [ "$which" = kestov ] || [ "$which" = both ] || [ "$which" = all ]; then
   cp -r examples/srs "$scratch/srs"
-  echo "== KESTOV in $scratch/srs"
-  (cd "$scratch/srs" && "$root/build/examples/p95level/KESTOV" --plot) || true
-  echo
-  echo "== $scratch/srs/KESTOV.txt (frequency, P95/50 level):"
-  head -n 5 "$scratch/srs/KESTOV.txt" 2>/dev/null || true
+  run_in "$scratch/srs" "" "$bin/p95level/KESTOV"
+  show_head "$scratch/srs/KESTOV.txt" "frequency, P95/50 level"
   if [ -f "$scratch/srs/KESTOV.svg" ]; then echo "== picture: $scratch/srs/KESTOV.svg"; fi
 fi
 if [ "$which" = morvill ] || [ "$which" = both ] || [ "$which" = all ]; then
   cp -r examples/shock "$scratch/shock"
-  echo "== morvill in $scratch/shock"
-  (cd "$scratch/shock" && "$root/build/examples/composite/morvill" --plot) || true
-  echo
-  echo "== $scratch/shock/composite.out (time, amplitude):"
-  head -n 5 "$scratch/shock/composite.out" 2>/dev/null || true
+  run_in "$scratch/shock" "" "$bin/composite/morvill"
+  show_head "$scratch/shock/composite.out" "time, amplitude"
   if [ -f "$scratch/shock/composite.svg" ]; then echo "== picture: $scratch/shock/composite.svg"; fi
 fi
 if [ "$which" = srs ] || [ "$which" = all ]; then
   cp -r examples/shock "$scratch/histories"
-  echo "== shock-srs in $scratch/histories (Q 10, 10 to 500 Hz, 6 per octave)"
-  (cd "$scratch/histories" &&
-     "$root/build/examples/shock_srs/shock-srs" --q 10 --fmin 10 --fmax 500 --per-octave 6 --plot) || true
-  echo
-  echo "== KESTOV in $scratch/histories/srs"
-  (cd "$scratch/histories/srs" && "$root/build/examples/p95level/KESTOV" --plot) || true
-  echo
-  echo "== $scratch/histories/srs/KESTOV.txt (frequency, P95/50 level):"
-  head -n 5 "$scratch/histories/srs/KESTOV.txt" 2>/dev/null || true
+  run_in "$scratch/histories" " (Q 10, 10 to 500 Hz, 6 per octave)" "$bin/shock_srs/shock-srs" \
+    --q 10 --fmin 10 --fmax 500 --per-octave 6
+  run_in "$scratch/histories/srs" "" "$bin/p95level/KESTOV"
+  show_head "$scratch/histories/srs/KESTOV.txt" "frequency, P95/50 level"
   if [ -f "$scratch/histories/srs/srs.svg" ]; then echo "== pictures: $scratch/histories/srs/srs.svg, KESTOV.svg"; fi
 fi
 echo "Results stay in $scratch"
