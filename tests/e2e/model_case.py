@@ -12,6 +12,35 @@ import sys
 import tempfile
 
 
+class Exit(Exception):
+    """Ends a model's run with the program's exit status."""
+
+    def __init__(self, status):
+        self.status = status
+
+
+class ModelRun:
+    """What a model of a run gathers, as work_out writes it: the console,
+    standard error (each line after the program's name) and the output
+    files by name."""
+
+    def __init__(self, program, folder):
+        self.program = program
+        self.folder = folder
+        self.out = []
+        self.errors = []
+        self.files = {}
+
+    def say(self, text):
+        self.out.append(text)
+
+    def warn(self, text):
+        self.errors.append("%s: %s\n" % (self.program, text))
+
+    def fail(self):
+        raise Exit(1)
+
+
 def work_out(case, model_run, scratch_prefix):
     """Runs model_run(folder, answers, arguments) on the case and writes
     expected/; returns the finished run (its out, errors and files)."""

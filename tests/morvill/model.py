@@ -222,30 +222,16 @@ def writes(path, text):
     return True
 
 
-class Exit(Exception):
-    def __init__(self, status):
-        self.status = status
+Exit = model_case.Exit
 
 
-class Run:
+class Run(model_case.ModelRun):
     def __init__(self, folder, answers, arguments=()):
-        self.folder = folder
+        super().__init__(PROGRAM, folder)
         self.plot = "--plot" in arguments
         self.refining = "--refine" in arguments
         self.best_placement = None
         self.answers = Stream(answers)
-        self.out = []
-        self.errors = []
-        self.files = {}
-
-    def say(self, text):
-        self.out.append(text)
-
-    def warn(self, text):
-        self.errors.append("%s: %s\n" % (PROGRAM, text))
-
-    def fail(self):
-        raise Exit(1)
 
     def load(self):
         self.say("\n ref 3 \n")

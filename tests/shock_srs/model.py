@@ -49,9 +49,7 @@ KESTOV_NAME = 24
 OPTIONS_WITH_VALUES = ("--q", "--fmin", "--fmax", "--per-octave", "--type", "--out", "--threads")
 
 
-class Exit(Exception):
-    def __init__(self, status):
-        self.status = status
+Exit = model_case.Exit
 
 
 def options_of(arguments):
@@ -106,24 +104,12 @@ def spectrum_names(history_names):
     return names
 
 
-class Run:
+class Run(model_case.ModelRun):
     def __init__(self, folder, answers, arguments):
-        self.folder = folder
+        super().__init__(PROGRAM, folder)
         self.options = options_of(arguments)
         self.answers = Stream(answers)
         self.watch = diagnostics.AnswerWatch(PROGRAM)
-        self.out = []
-        self.errors = []
-        self.files = {}
-
-    def say(self, text):
-        self.out.append(text)
-
-    def warn(self, text):
-        self.errors.append("%s: %s\n" % (PROGRAM, text))
-
-    def fail(self):
-        raise Exit(1)
 
     def banner(self):
         self.say("\n shock-srs   version %s\n" % VERSION)
