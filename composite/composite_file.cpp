@@ -8,51 +8,102 @@
 namespace morvill {
 
 const char* const composite_file_name = "composite.out";
+const char* const draws_file_name = "composite_draws.txt";
 
 namespace {
 
-const char* const line_format = " %10.5e  %10.5e \n";
+// " %10.5e  %10.5e \n" for 6 digits: the width of 10 never pads (an
+// exponent form of 4 or more digits is at least 10 characters), so only
+// the precision follows the digits.
+struct LineFormat {
+    char text[32];
+};
+
+LineFormat line_format(std::int32_t digits) {
+    LineFormat format;
+    const textio::FormatArg precision[] = {digits - 1, digits - 1};
+    textio::format_to(format.text, sizeof format.text, " %%10.%lde  %%10.%lde \n", precision, 2);
+    return format;
+}
 
 // Lines formatted per part when the formatting is shared out.
 constexpr std::int32_t lines_per_part = 8192;
 
 textio::OutStream file;
 
-void append_lines(std::string& text, const double* comp, std::int32_t from, std::int32_t to,
-                  double dt) {
+void append_lines(std::string& text, const char* format, const double* comp, std::int32_t from,
+                  std::int32_t to, double dt) {
     char line[80];
     for (std::int32_t k = from; k < to; ++k) {
         const textio::FormatArg args[] = {k * dt, comp[k]};
-        std::size_t needed = textio::format_to(line, sizeof line, line_format, args, 2);
+        std::size_t needed = textio::format_to(line, sizeof line, format, args, 2);
         if (needed < sizeof line)
             text.append(line, needed);
         else
-            text += textio::format(line_format, k * dt, comp[k]);
+            text += textio::format(format, k * dt, comp[k]);
     }
 }
 
-}  // namespace
-
-bool write_composite_file(const double* comp, std::int32_t length, double dt,
-                          std::int32_t threads) {
+bool write_composite(const char* format, const double* comp, std::int32_t length, double dt,
+                     std::int32_t threads) {
     textio::TemporaryName partial;
     if (!textio::create_temporary_file(file, composite_file_name, partial)) return false;
     if (threads <= 1) {
-        for (std::int32_t k = 0; k < length; ++k) textio::print(file, line_format, k * dt, comp[k]);
+        for (std::int32_t k = 0; k < length; ++k) textio::print(file, format, k * dt, comp[k]);
     } else {
         const std::int32_t parts = (length + lines_per_part - 1) / lines_per_part;
         std::vector<std::string> texts(parts);
         textio::for_each_item(threads, parts, [&](std::int32_t part, std::int32_t) {
             std::int32_t from = part * lines_per_part;
-            append_lines(texts[part], comp, from, std::min(length, from + lines_per_part), dt);
+            append_lines(texts[part], format, comp, from, std::min(length, from + lines_per_part),
+                         dt);
         });
         for (const std::string& text : texts) file.write(text.data(), text.size());
     }
     return textio::commit_temporary_file(file, partial, composite_file_name);
 }
 
-void fail_composite_write(textio::OutStream& console) {
-    textio::print(console, "\n Failed to write file: %s \n", composite_file_name);
+// Every number with 17 significant digits, which give back the double, so
+// the composite can be rebuilt exactly from the histories and these lines.
+void write_placement_lines(const char* kind, const TrialDraws& draws, std::int32_t nfiles,
+                           const textio::FileName* names, double dt) {
+    for (std::int32_t i = 0; i < nfiles; ++i)
+        textio::print(file, "%s %s %+.0f %ld %.16e\n", kind, names[i], draws.sign[i],
+                      draws.shift[i], draws.shift[i] * dt);
+}
+
+bool write_draws(const CompositeFiles& files, std::int32_t nfiles, double dt,
+                 const CompositePlacement& placement) {
+    textio::TemporaryName partial;
+    if (!textio::create_temporary_file(file, draws_file_name, partial)) return false;
+    write_placement_lines("history", *placement.trial_draws, nfiles, files.names, dt);
+    textio::print(file, "trial %ld %.16e\n", placement.trial, placement.trial_rms);
+    if (placement.refined_draws != nullptr) {
+        write_placement_lines("refined", *placement.refined_draws, nfiles, files.names, dt);
+        textio::print(file, "refinement %ld %.16e\n", placement.refine_round,
+                      placement.refined_rms);
+    }
+    return textio::commit_temporary_file(file, partial, draws_file_name);
+}
+
+}  // namespace
+
+const char* write_composite_files(const CompositeFiles& files, const double* comp,
+                                  std::int32_t length, double dt, std::int32_t nfiles,
+                                  const CompositePlacement& placement, std::int32_t threads) {
+    if (!write_composite(line_format(files.digits).text, comp, length, dt, threads))
+        return composite_file_name;
+    if (files.draws && !write_draws(files, nfiles, dt, placement)) return draws_file_name;
+    return nullptr;
+}
+
+bool write_composite_file(const double* comp, std::int32_t length, double dt,
+                          std::int32_t threads) {
+    return write_composite(line_format(CompositeFiles{}.digits).text, comp, length, dt, threads);
+}
+
+void fail_composite_write(textio::OutStream& console, const char* file_name) {
+    textio::print(console, "\n Failed to write file: %s \n", file_name);
     textio::fail_exit();
 }
 

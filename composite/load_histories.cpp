@@ -146,6 +146,8 @@ void load_histories(textio::OutStream& console, HistorySet& histories,
     }
 }
 
+const textio::FileName* history_names() { return names; }
+
 void report_other_time_steps(const HistorySet& histories, double dt) {
     for (std::int32_t row = 1; row < histories.nfiles; ++row) {
         if (histories.samples[row] < samples_for_time_step) continue;

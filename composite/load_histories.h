@@ -14,6 +14,9 @@ namespace morvill {
 void load_histories(textio::OutStream& console, HistorySet& histories,
                     const textio::CommandLine& options);
 
+// The names of the loaded histories, in list order.
+const textio::FileName* history_names();
+
 // Says on standard error which histories after the first have a time step
 // of their own (from their first four intervals) more than 1 % away from dt.
 void report_other_time_steps(const HistorySet& histories, double dt);

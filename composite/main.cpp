@@ -58,8 +58,48 @@ constexpr const char* help_text =
 
 static_assert(morvill::refine_round_limit == 100, "the help text states the round limit");
 
-constexpr textio::ProgramInfo program_info = {morvill::program_name, help_text,
-                                              textio::option_plot | textio::option_refine};
+constexpr textio::ProgramInfo program_info = {
+    morvill::program_name, help_text,
+    textio::option_plot | textio::option_refine | textio::option_no_wait | textio::option_strict |
+        textio::option_digits | textio::option_search_answers | textio::option_draws};
+
+// The three search settings, each from its option or, without it, asked.
+struct SearchSettings {
+    double max_shift = 0.0;
+    std::int32_t trials = 0;
+    std::int32_t inversion = 0;
+};
+
+SearchSettings ask_search_settings(textio::OutStream& console,
+                                   const textio::CommandLine& options) {
+    textio::AnswerReader answers(morvill::program_name);
+    SearchSettings settings;
+    if (options.max_shift) {
+        settings.max_shift = *options.max_shift;
+    } else {
+        textio::print(console, "\n Enter maximum time shift \n");
+        answers.read("Enter maximum time shift", settings.max_shift);
+    }
+    if (options.trials) {
+        settings.trials = *options.trials;
+    } else {
+        textio::print(console, "\n Enter number of trials \n");
+        answers.read("Enter number of trials", settings.trials);
+    }
+    if (options.inversion) {
+        settings.inversion = *options.inversion;
+    } else {
+        textio::print(console, "\n Allow inversion? ");
+        textio::print(console, "\n 1=yes 2=no \n");
+        answers.read("Allow inversion?", settings.inversion);
+    }
+    return settings;
+}
+
+// Under --strict every diagnostic so far ends the run here.
+void end_if_strict(textio::OutStream& console, const textio::CommandLine& options) {
+    if (textio::strict_stop(console, options.strict)) textio::fail_exit();
+}
 
 // 128 MB, in zero-initialised static storage: untouched rows cost nothing
 // and every entry past a history's last sample reads 0.
@@ -113,6 +153,7 @@ double derive_dt(textio::OutStream& console) {
 
 int main(int argc, char** argv) {
     const textio::CommandLine options = textio::parse_command_line(argc, argv, program_info);
+    textio::set_key_waits(!options.no_wait);
     textio::OutStream console;
     console.open_console();
     write_banner(console);
@@ -121,28 +162,29 @@ int main(int argc, char** argv) {
     require_history(console);
     double dt = derive_dt(console);
     morvill::report_other_time_steps(histories, dt);
+    end_if_strict(console, options);
 
-    textio::AnswerReader answers(morvill::program_name);
-    double max_shift = 0.0;
-    std::int32_t trials = 0;
-    std::int32_t inversion = 0;
-    textio::print(console, "\n Enter maximum time shift \n");
-    answers.read("Enter maximum time shift", max_shift);
-    textio::print(console, "\n Enter number of trials \n");
-    answers.read("Enter number of trials", trials);
-    textio::print(console, "\n Allow inversion? ");
-    textio::print(console, "\n 1=yes 2=no \n");
-    answers.read("Allow inversion?", inversion);
+    const SearchSettings settings = ask_search_settings(console, options);
+    const double max_shift = settings.max_shift;
+    const std::int32_t trials = settings.trials;
+    const std::int32_t inversion = settings.inversion;
+    morvill::check_search_settings(console, histories, dt, max_shift, trials);
+    end_if_strict(console, options);
 
+    morvill::CompositeFiles files;
+    if (options.digits != 0) files.digits = options.digits;
+    files.draws = options.draws;
+    files.names = morvill::history_names();
     const std::int32_t threads = morvill::search_threads(options, histories, trials);
-    const morvill::SearchOutcome outcome =
-        morvill::search_composite(console, histories, dt, max_shift, trials, inversion, threads);
+    const morvill::SearchOutcome outcome = morvill::search_composite(
+        console, histories, dt, max_shift, trials, inversion, threads, files);
     // A run that wrote no composite ends here, so there is nothing to refine.
     if (outcome.improvements.empty()) fail_without_composite(console, outcome);
     morvill::RefineOutcome refined;
     if (options.refine)
         refined = morvill::refine_search_outcome(console, histories, outcome, dt,
-                                                 morvill::allows_inversion(inversion), options);
+                                                 morvill::allows_inversion(inversion), options,
+                                                 files);
     if (options.plot)
         morvill::write_composite_plot(console, histories, dt, trials, inversion, outcome,
                                       options.refine ? &refined : nullptr);

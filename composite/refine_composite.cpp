@@ -76,6 +76,7 @@ public:
           cross_(widest_useful_ + 1),
           composite_(histories.nmax) {
         outcome_.draws = start;
+        start_draws_ = start;
         double sumsq = trial_composite(histories_, outcome_.draws, composite_.data());
         rms_ = rms_of(sumsq);
         outcome_.start_rms = rms_;
@@ -119,8 +120,13 @@ private:
         ++outcome_.changes;
         report_change(round, i);
         sums_.composite(best.sign, best.shift, composite_.data());
-        if (!write_composite_file(composite_.data(), length_, settings_.dt, settings_.threads))
-            fail_composite_write(console_);
+        const CompositePlacement placement{&start_draws_,  settings_.start_trial,
+                                           settings_.start_trial_rms, &outcome_.draws, round,
+                                           rms_};
+        const char* failed = write_composite_files(settings_.files, composite_.data(), length_,
+                                                   settings_.dt, histories_.nfiles, placement,
+                                                   settings_.threads);
+        if (failed != nullptr) fail_composite_write(console_, failed);
         return true;
     }
 
@@ -204,6 +210,7 @@ private:
     std::vector<double> cross_;
     std::vector<double> composite_;
     RefineOutcome outcome_;
+    TrialDraws start_draws_{};
     double rms_ = 0.0;
 };
 
@@ -223,13 +230,19 @@ RefineOutcome refine_composite(textio::OutStream& console, const HistorySet& his
 
 RefineOutcome refine_search_outcome(textio::OutStream& console, const HistorySet& histories,
                                     const SearchOutcome& outcome, double dt,
-                                    bool inversion_allowed, const textio::CommandLine& options) {
+                                    bool inversion_allowed, const textio::CommandLine& options,
+                                    const CompositeFiles& files) {
     if (outcome.improvements.empty()) {
         textio::print(console, "\n No composite to refine. \n");
         return {};
     }
-    const RefineSettings settings = {dt, inversion_allowed, outcome.largest_draw_shift,
-                                     textio::worker_threads(options, histories.nmax)};
+    const RefineSettings settings = {dt,
+                                     inversion_allowed,
+                                     outcome.largest_draw_shift,
+                                     textio::worker_threads(options, histories.nmax),
+                                     files,
+                                     outcome.improvements.back().trial,
+                                     outcome.improvements.back().rms};
     ProgressLine line(0);
     const RefineProgress progress = {
         [&](const RefineStatus& status) {

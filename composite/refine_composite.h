@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "composite_file.h"
 #include "history_set.h"
 #include "search_composite.h"
 #include "textio.h"
@@ -21,6 +22,11 @@ struct RefineSettings {
     bool inversion_allowed;
     std::int32_t largest_shift;  // the largest shift a draw can give, in samples
     std::int32_t threads;        // the same results for every count
+    // How composite.out (and with draws, composite_draws.txt) is written,
+    // and the search's trial that the refinement starts from.
+    CompositeFiles files{};
+    std::int32_t start_trial = 0;
+    double start_trial_rms = 0.0;
 };
 
 // Where the refinement stands: reported before each history's turn.
@@ -55,6 +61,7 @@ RefineOutcome refine_composite(textio::OutStream& console, const HistorySet& his
 // returns an outcome of 0 rounds), with a progress line on a terminal.
 RefineOutcome refine_search_outcome(textio::OutStream& console, const HistorySet& histories,
                                     const SearchOutcome& outcome, double dt,
-                                    bool inversion_allowed, const textio::CommandLine& options);
+                                    bool inversion_allowed, const textio::CommandLine& options,
+                                    const CompositeFiles& files = {});
 
 }  // namespace morvill

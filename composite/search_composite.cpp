@@ -95,6 +95,8 @@ struct SearchState {
     // A composite is formatted on the search's threads too: the workers
     // wait for nothing but the slots the writer has not taken yet.
     std::int32_t write_threads;
+    const CompositeFiles& files;
+    const char* failed_file = nullptr;
 };
 
 void draw_group(std::uint32_t& rand_state, const DrawRule& rule, std::int32_t group,
@@ -117,8 +119,11 @@ bool take_group(SearchState& state, const GroupSlot& slot) {
         report_improvement(state.console, slot.first + g, rms, slot.draws[g],
                            state.histories.nfiles);
         trial_composite(state.histories, slot.draws[g], comp);
-        if (!write_composite_file(comp, state.histories.nmax, state.dt, state.write_threads))
-            return false;
+        const CompositePlacement placement{&slot.draws[g], slot.first + g, rms};
+        state.failed_file =
+            write_composite_files(state.files, comp, state.histories.nmax, state.dt,
+                                  state.histories.nfiles, placement, state.write_threads);
+        if (state.failed_file != nullptr) return false;
         state.outcome.improvements.push_back({slot.first + g, rms});
         state.outcome.best_draws = slot.draws[g];
         state.outcome.best_composite = comp;
@@ -247,26 +252,36 @@ std::int32_t search_threads(const textio::CommandLine& options, const HistorySet
     return textio::worker_threads(options, groups);
 }
 
+void check_search_settings(textio::OutStream& console, const HistorySet& histories, double dt,
+                           double max_shift, std::int32_t trials) {
+    // Without histories every RMS is 0 / 0 and nothing is ever drawn.
+    if (histories.nfiles == 0 || histories.nmax == 0) return;
+    const double scale = max_shift / dt;
+    check_shift_range(console, max_shift, scale);
+    warn_of_long_shifts(histories, scale,
+                        static_cast<std::int32_t>(drawn_shift(rand15_max, scale)), trials);
+}
+
 SearchOutcome search_composite(textio::OutStream& console, const HistorySet& histories,
                                double dt, double max_shift, std::int32_t trials,
-                               std::int32_t inversion, std::int32_t threads) {
+                               std::int32_t inversion, std::int32_t threads,
+                               const CompositeFiles& files) {
     SearchOutcome outcome;
     double scale = max_shift / dt;
-    // Without histories every RMS is 0 / 0 and nothing is ever drawn.
     if (histories.nfiles == 0 || histories.nmax == 0) return outcome;
     check_shift_range(console, max_shift, scale);
     outcome.largest_draw_shift = static_cast<std::int32_t>(drawn_shift(rand15_max, scale));
-    warn_of_long_shifts(histories, scale, outcome.largest_draw_shift, trials);
     if (trials <= 0) return outcome;
     outcome.trials_run = trials;
 
     const DrawRule rule = make_draw_rule(histories.nfiles, scale, trials, inversion);
     const std::int32_t groups = (trials - 1) / group_trials + 1;
-    SearchState state{console, histories, dt, 0.0, outcome, ProgressLine(trials), threads};
+    SearchState state{console, histories, dt,      0.0,
+                      outcome, ProgressLine(trials), threads, files};
     const bool written = threads <= 1 ? search_on_this_thread(state, rule, trials, groups)
                                       : search_on_workers(state, rule, trials, groups, threads);
     state.progress.clear();
-    if (!written) fail_composite_write(console);
+    if (!written) fail_composite_write(console, state.failed_file);
     return outcome;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "composite_file.h"
 #include "history_set.h"
 #include "textio.h"
 #include "trial_draws.h"
@@ -30,13 +31,22 @@ struct SearchOutcome {
 std::int32_t search_threads(const textio::CommandLine& options, const HistorySet& histories,
                             std::int32_t trials);
 
+// Ends the run with a message when the maximum shift is negative or too
+// large to count in samples; says on standard error when the shifts reach
+// past the longest history. The search refuses such a shift too, but says
+// nothing, so that a caller can stop (--strict) before the first trial.
+void check_search_settings(textio::OutStream& console, const HistorySet& histories, double dt,
+                           double max_shift, std::int32_t trials);
+
 // Runs `trials` trials; reports every improvement on the console and keeps
-// the best composite in "composite.out". Ends the run with a message when
-// the maximum shift is negative or too large to count in samples, or when a
-// composite cannot be written. The trials are evaluated on `threads`
-// threads (the calling one only, for 1) with the same result for any count.
+// the best composite in "composite.out" (and its placement, with draws).
+// Ends the run with a message when the maximum shift is negative or too
+// large to count in samples, or when a file cannot be written. The trials
+// are evaluated on `threads` threads (the calling one only, for 1) with the
+// same result for any count.
 SearchOutcome search_composite(textio::OutStream& console, const HistorySet& histories,
                                double dt, double max_shift, std::int32_t trials,
-                               std::int32_t inversion, std::int32_t threads);
+                               std::int32_t inversion, std::int32_t threads,
+                               const CompositeFiles& files = {});
 
 }  // namespace morvill

@@ -50,7 +50,10 @@ constexpr const char* help_text =
     "Exit status: 0 after a complete run, 1 when the input cannot be used\n"
     "(the console says why), 2 for a wrong option.\n";
 
-constexpr textio::ProgramInfo program_info = {program_name, help_text, textio::option_plot};
+constexpr textio::ProgramInfo program_info = {
+    program_name, help_text,
+    textio::option_plot | textio::option_no_wait | textio::option_strict | textio::option_digits |
+        textio::option_model};
 
 void write_banner(textio::OutStream& out) {
     textio::print(out, "\n\n   KESTOV   ver 1.0  August 11, 2005  \n");
@@ -68,13 +71,31 @@ void create_output(textio::OutStream& console, textio::OutStream& stream, const 
     textio::fail_exit();
 }
 
+// Only 2 means lognormal, so a slip (3, letters, no answer at all) gives
+// the normal model: standard error says so, the console stays as it was.
 std::int32_t ask_distribution(textio::OutStream& console) {
     textio::print(console, "\n\n Select distribution ");
     textio::print(console, "\n  1=normal  2=lognormal \n");
     static textio::AnswerReader answers(program_name);
     std::int32_t distribution = 0;
-    answers.read("Select distribution", distribution);
+    const bool answered = answers.read("Select distribution", distribution);
+    if (distribution == normal_distribution || distribution == lognormal_distribution)
+        return distribution;
+    if (answered)
+        textio::diagnose(program_name,
+                         "standard input:%ld: the answer to \"Select distribution\" is %ld, not 1 "
+                         "(normal) or 2 (lognormal); the normal model is used",
+                         answers.line(), distribution);
+    else
+        textio::diagnose(program_name,
+                         "standard input: the input ended before an answer to \"Select "
+                         "distribution\"; the normal model is used");
     return distribution;
+}
+
+// Under --strict every diagnostic so far ends the run here.
+void end_if_strict(textio::OutStream& console, const textio::CommandLine& options) {
+    if (textio::strict_stop(console, options.strict)) textio::fail_exit();
 }
 
 void require_two_spectra(textio::OutStream& console) {
@@ -105,23 +126,38 @@ textio::OutStream result;
 int main(int argc, char** argv) {
     using namespace kestov;
     const textio::CommandLine options = textio::parse_command_line(argc, argv, program_info);
+    textio::set_key_waits(!options.no_wait);
     console.open_console();
     write_banner(console);
     textio::wait_for_key();
 
     if (!textio::open_list(console, list)) textio::fail_exit();
-    create_output(console, report, report_file_name);
-    create_output(console, result, result_file_name);
-    const std::int32_t distribution = ask_distribution(console);
+    // Under --strict the files are created only once the input has read
+    // without a diagnostic, so a refused run leaves older ones as they were.
+    if (!options.strict) {
+        create_output(console, report, report_file_name);
+        create_output(console, result, result_file_name);
+    }
+    const std::int32_t distribution =
+        options.distribution ? *options.distribution : ask_distribution(console);
+    end_if_strict(console, options);
 
     find_common_band(console, list, options);
+    end_if_strict(console, options);
     load_spectra(console, distribution);
     require_two_spectra(console);
+    end_if_strict(console, options);
+    if (options.strict) {
+        create_output(console, report, report_file_name);
+        create_output(console, result, result_file_name);
+    }
 
     list.rewind();
     write_file_status(console, list, report, spectra);
     check_frequency_sync(console, spectra, spectrum_names());
-    const P95Levels levels = compute_p95_50(console, spectra, distribution, result);
+    const P95Levels levels =
+        compute_p95_50(console, spectra, distribution, result,
+                       options.digits != 0 ? options.digits : default_result_digits);
     if (!result.close()) fail_to_write(console, result_file_name);
     if (options.plot) write_level_plot(console, spectrum_names(), spectra, distribution, levels);
 

@@ -6,6 +6,7 @@
 #include "textio.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 namespace textio {
@@ -29,7 +30,21 @@ std::string location(const char* name, const FilePlace& place) {
     return format("%s:%ld:%ld", name, place.line, place.column);
 }
 
+// Diagnostics come from the loaders' threads too.
+std::atomic<std::int32_t> diagnostic_count{0};
+
 }  // namespace
+
+std::int32_t diagnostics_written() { return diagnostic_count.load(); }
+
+bool strict_stop(OutStream& console, bool strict) {
+    const std::int32_t count = diagnostics_written();
+    if (!strict || count == 0) return false;
+    print(console,
+          "\n Stopped by --strict after %ld %s on standard error: no output file was written. \n",
+          count, count == 1 ? "diagnostic" : "diagnostics");
+    return true;
+}
 
 void diagnose_args(const char* program, const char* format, const FormatArg* args,
                    std::size_t arg_count) {
@@ -41,6 +56,7 @@ void diagnose_args(const char* program, const char* format, const FormatArg* arg
     format_to(line.data() + prefix, length + 1, format, args, arg_count);
     line[prefix + length] = '\n';
     write_standard_error(line.data(), line.size());
+    ++diagnostic_count;
 }
 
 std::string quoted_text(const char* bytes, std::size_t length) {

@@ -10,7 +10,7 @@
 namespace textio {
 
 void fail_exit(KeyWait wait) {
-    if (wait == KeyWait::not_yet && console_is_own()) hold_own_console();
+    if (wait == KeyWait::not_yet && key_waits_enabled() && console_is_own()) hold_own_console();
     // exit(), not _exit(): the C library flushes the console and every file
     // still open, and closes them.
     std::exit(1);

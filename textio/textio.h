@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <atomic>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,8 +151,11 @@ bool read_answer(InStream& answers, double& target);        // "%lf"
 class AnswerReader {
 public:
     explicit AnswerReader(const char* program);
-    void read(const char* prompt, std::int32_t& target);
-    void read(const char* prompt, double& target);
+    // false when the input ended before an answer (the target unchanged).
+    bool read(const char* prompt, std::int32_t& target);
+    bool read(const char* prompt, double& target);
+    // The line of standard input the last answer stood on, from 1.
+    std::int32_t line() const { return line_; }
 
 private:
     // Skips whitespace as the conversion would, counting line ends, and
@@ -281,6 +285,15 @@ void diagnose(const char* program, const char* format, const Args&... args) {
     diagnose_args(program, format, list, sizeof...(Args));
 }
 
+// How many diagnostics the run has written so far (--strict ends a run
+// that has written any before its output files).
+std::int32_t diagnostics_written();
+
+// Under --strict, after a diagnostic: the console message that the run
+// stops before any output file is written; true when the caller is to end
+// the run (with exit status 1).
+bool strict_stop(OutStream& console, bool strict);
+
 // Up to 16 bytes of `bytes`, ending before a line end, in double quotes;
 // a byte other than printable ASCII as \xHH, a quote or backslash escaped,
 // and "..." after the closing quote when the line goes on.
@@ -315,18 +328,36 @@ void report_more_than_two_columns(const char* program, const char* name, std::in
 
 // Options beyond the common --threads, --help and --version that a program
 // takes; the others are refused as unknown.
-enum : unsigned { option_plot = 1u, option_refine = 2u };
+enum : unsigned {
+    option_plot = 1u,
+    option_refine = 2u,
+    option_no_wait = 4u,
+    option_strict = 8u,
+    option_digits = 16u,
+    option_model = 32u,           // KESTOV's distribution answer
+    option_search_answers = 64u,  // morvill's --shift, --trials, --inversion
+    option_draws = 128u,
+};
 
 struct ProgramInfo {
     const char* name;  // as the user types it, for messages and --version
     const char* help;  // the whole --help text
-    unsigned accepts;  // option_plot | option_refine
+    unsigned accepts;  // the option_ bits above
 };
 
+// An answer given as an option is not asked for; an empty one is asked.
 struct CommandLine {
     std::int32_t threads = 0;  // 0: as many as the machine and the work allow
     bool plot = false;
     bool refine = false;
+    bool no_wait = false;      // no key wait anywhere, not even after a failure
+    bool strict = false;       // a diagnostic ends the run before any output file
+    std::int32_t digits = 0;   // significant digits of the result files; 0: as always
+    std::optional<std::int32_t> distribution;  // 1 normal, 2 lognormal
+    std::optional<double> max_shift;
+    std::optional<std::int32_t> trials;
+    std::optional<std::int32_t> inversion;     // 1 yes, 2 no
+    bool draws = false;        // morvill: composite_draws.txt beside composite.out
 };
 
 // --help and --version print to standard output and end the process with
@@ -347,6 +378,13 @@ std::int32_t worker_threads(const CommandLine& options, std::int32_t work_items)
 // mode, and restores the previous console settings. Returns at once when no
 // console is attached.
 void wait_for_key();
+
+// The key waits of the run, on unless the program was started with
+// --no-wait: then wait_for_key only makes the output visible, and a failure
+// does not hold a console of its own either, so a batch job started from a
+// terminal or a double-click never stops for a key.
+void set_key_waits(bool enabled);
+bool key_waits_enabled();
 
 // Ends the process with exit status 1; output is flushed and open files are
 // closed by the normal end of the process. A console window made for this
