@@ -322,6 +322,9 @@ class Options:
         self.strict = "--strict" in arguments
         self.model = None
         self.digits = 4
+        # "--name=value" is "--name value".
+        arguments = [part for a in arguments
+                     for part in (a.split("=", 1) if a.startswith("--") else [a])]
         for option, value in zip(arguments, arguments[1:] + [None]):
             if option == "--model":
                 self.model = {"normal": 1, "lognormal": 2}[value]
