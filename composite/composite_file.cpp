@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "output.h"
+#include "parallel.h"
+#include "run_end.h"
+
 
 namespace morvill {
 
@@ -66,7 +70,7 @@ bool write_composite(const char* format, const double* comp, std::int32_t length
 // Every number with 17 significant digits, which give back the double, so
 // the composite can be rebuilt exactly from the histories and these lines.
 void write_placement_lines(const char* kind, const TrialDraws& draws, std::int32_t nfiles,
-                           const textio::FileName* names, double dt) {
+                           const programs::FileName* names, double dt) {
     for (std::int32_t i = 0; i < nfiles; ++i)
         textio::print(file, "%s %s %+.0f %ld %.16e\n", kind, names[i], draws.sign[i],
                       draws.shift[i], draws.shift[i] * dt);
@@ -104,7 +108,7 @@ bool write_composite_file(const double* comp, std::int32_t length, double dt,
 
 void fail_composite_write(textio::OutStream& console, const char* file_name) {
     textio::print(console, "\n Failed to write file: %s \n", file_name);
-    textio::fail_exit();
+    programs::fail_exit();
 }
 
 }  // namespace morvill

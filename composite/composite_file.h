@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "textio.h"
+#include "file_list.h"
+#include "output.h"
 #include "trial_draws.h"
 
 namespace morvill {
@@ -20,7 +21,7 @@ struct CompositeFiles {
     // With --draws: composite_draws.txt is replaced right after every
     // composite.out, naming each history as the list does.
     bool draws = false;
-    const textio::FileName* names = nullptr;
+    const programs::FileName* names = nullptr;
 };
 
 // The placement of the composite being written: the search's best trial,

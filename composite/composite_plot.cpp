@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "composite_sums.h"
+#include "output.h"
 #include "svg_plot.h"
 #include "trial_draws.h"
 

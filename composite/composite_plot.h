@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "history_set.h"
+#include "output.h"
 #include "refine_composite.h"
 #include "search_composite.h"
-#include "textio.h"
 
 namespace morvill {
 

@@ -3,7 +3,13 @@
 #include <cmath>
 #include <memory>
 
+#include "diagnostics.h"
+#include "file_list.h"
+#include "output.h"
+#include "parallel.h"
 #include "program_name.h"
+#include "readers.h"
+#include "run_end.h"
 
 namespace morvill {
 
@@ -17,7 +23,7 @@ constexpr double time_step_tolerance = 0.01;
 // Lives until the process ends: the list is never read again, but it stays
 // open like the tables it filled.
 textio::InStream list;
-textio::FileName names[table_rows];
+programs::FileName names[table_rows];
 
 enum class RowFailure { none, cannot_open, too_many_samples, read_error };
 
@@ -86,67 +92,67 @@ void report_row(const char* name, const RowLoad& load) {
                      textio::line_location(name, place.line).c_str(), row_samples,
                      row_samples - 1);
     textio::print(console, "\n error 2 \n");
-    textio::fail_exit();
+    programs::fail_exit();
 }
 
 // The line of files.in that holds name `index` (from 0).
 std::int32_t list_line_of_name(std::int32_t index) {
     textio::InStream names_again;
-    if (!names_again.open_file(textio::list_file_name)) return 0;
-    textio::FileName name;
+    if (!names_again.open_file(programs::list_file_name)) return 0;
+    programs::FileName name;
     for (std::int32_t i = 0; i < index; ++i) textio::read_list_name(names_again, name);
     names_again.skip_whitespace();
     const std::uint64_t offset = names_again.offset();
     names_again.close();
-    return textio::place_in_file(textio::list_file_name, offset).line;
+    return textio::place_in_file(programs::list_file_name, offset).line;
 }
 
 [[noreturn]] void fail_too_many_files(textio::OutStream& console, const char* name) {
     const std::string where =
-        textio::line_location(textio::list_file_name, list_line_of_name(table_rows - 1));
+        textio::line_location(programs::list_file_name, list_line_of_name(table_rows - 1));
     textio::diagnose(program_name, "%s: %s is history %ld; at most %ld histories are allowed",
                      where.c_str(), name, table_rows, table_rows - 1);
     textio::print(console, "\n error 1 \n");
     textio::print(console, "\n maximum file limit exceeded. \n");
-    textio::fail_exit();
+    programs::fail_exit();
 }
 
 }  // namespace
 
 void load_histories(textio::OutStream& console, HistorySet& histories,
-                    const textio::CommandLine& options) {
+                    const programs::CommandLine& options) {
     textio::print(console, "\n ref 3 \n");
-    if (!textio::open_list(console, list)) textio::fail_exit();
-    textio::print(console, " File: %s opened. \n", textio::list_file_name);
+    if (!programs::open_list(console, list)) programs::fail_exit();
+    textio::print(console, " File: %s opened. \n", programs::list_file_name);
 
-    const textio::NameList got = textio::read_list_names(list, names, table_rows);
-    load_rows(textio::loading_threads(options, names, got.count), got.count, histories);
+    const programs::NameList got = programs::read_list_names(list, names, table_rows);
+    load_rows(programs::loading_threads(options, names, got.count), got.count, histories);
 
     histories.nfiles = 0;
     for (std::int32_t row = 0; row < got.count; ++row) {
         const RowLoad& load = row_loads[row];
         if (load.failure == RowFailure::cannot_open) {
-            textio::report_cannot_open(console, names[row]);
-            textio::fail_exit(textio::KeyWait::done);
+            programs::report_cannot_open(console, names[row]);
+            programs::fail_exit(programs::KeyWait::done);
         }
         report_row(names[row], load);
         if (load.failure == RowFailure::too_many_samples)
             fail_too_many_samples(console, names[row]);
-        if (load.failure == RowFailure::read_error) textio::fail_to_read_file(console, names[row]);
+        if (load.failure == RowFailure::read_error) programs::fail_to_read_file(console, names[row]);
         histories.samples[row] = load.samples;
         if (load.samples - 1 > histories.nmax) histories.nmax = load.samples - 1;
         ++histories.nfiles;
         if (histories.nfiles == table_rows) fail_too_many_files(console, names[row]);
     }
     // The list's own read error comes after the names read before it.
-    if (list.read_failed()) textio::fail_to_read_list(console, textio::list_file_name);
+    if (list.read_failed()) programs::fail_to_read_list(console, programs::list_file_name);
     if (got.too_long_at > 0) {
-        textio::report_name_too_long(console, got.too_long_at);
-        textio::fail_exit();
+        programs::report_name_too_long(console, got.too_long_at);
+        programs::fail_exit();
     }
 }
 
-const textio::FileName* history_names() { return names; }
+const programs::FileName* history_names() { return names; }
 
 void report_other_time_steps(const HistorySet& histories, double dt) {
     for (std::int32_t row = 1; row < histories.nfiles; ++row) {

@@ -1,8 +1,10 @@
 // Reads files.in and every time history it names into the tables.
 #pragma once
 
+#include "command_line.h"
+#include "file_list.h"
 #include "history_set.h"
-#include "textio.h"
+#include "output.h"
 
 namespace morvill {
 
@@ -12,10 +14,10 @@ namespace morvill {
 // `options` and their sizes call for; every result and message is that of
 // reading them one after the other.
 void load_histories(textio::OutStream& console, HistorySet& histories,
-                    const textio::CommandLine& options);
+                    const programs::CommandLine& options);
 
 // The names of the loaded histories, in list order.
-const textio::FileName* history_names();
+const programs::FileName* history_names();
 
 // Says on standard error which histories after the first have a time step
 // of their own (from their first four intervals) more than 1 % away from dt.

@@ -1,16 +1,24 @@
 // morvill: adds shock time histories into the composite of largest RMS,
 // trying random time shifts and polarity inversions.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <optional>
 
+#include "answers.h"
+#include "batch_options.h"
+#include "command_line.h"
 #include "composite_file.h"
 #include "composite_plot.h"
+#include "console.h"
 #include "history_set.h"
 #include "load_histories.h"
+#include "output.h"
 #include "program_name.h"
 #include "refine_composite.h"
+#include "run_end.h"
 #include "search_composite.h"
-#include "textio.h"
 
 namespace {
 
@@ -58,10 +66,74 @@ constexpr const char* help_text =
 
 static_assert(morvill::refine_round_limit == 100, "the help text states the round limit");
 
-constexpr textio::ProgramInfo program_info = {
-    morvill::program_name, help_text,
-    textio::option_plot | textio::option_refine | textio::option_no_wait | textio::option_strict |
-        textio::option_digits | textio::option_search_answers | textio::option_draws};
+// The options of morvill's own, in the order of CommandLine::given.
+enum Option : std::size_t {
+    plot_option,
+    refine_option,
+    no_wait_option,
+    strict_option,
+    digits_option,
+    shift_option,
+    trials_option,
+    inversion_option,
+    draws_option,
+};
+constexpr programs::ProgramOption own_options[] = {
+    {"--plot"},           {"--refine"},         {"--no-wait"},
+    {"--strict"},         {"--digits", "N"},    {"--shift", "S"},
+    {"--trials", "N"},    {"--inversion", "yes|no"}, {"--draws"}};
+
+constexpr programs::ProgramInfo program_info = {morvill::program_name, help_text, own_options,
+                                                std::size(own_options)};
+
+// What the options ask of the run, their values checked before any file
+// is touched. An answer given as an option is not asked for.
+struct RunOptions {
+    bool no_wait = false;
+    bool strict = false;
+    morvill::CompositeFiles files;
+    std::optional<double> max_shift;
+    std::optional<std::int32_t> trials;
+    std::optional<std::int32_t> inversion;  // 1 yes, 2 no, as the typed answers
+};
+
+constexpr const char* inversion_words[] = {"yes", "no"};
+
+RunOptions read_options(const programs::CommandLine& options) {
+    RunOptions run;
+    run.no_wait = options.has(no_wait_option);
+    run.strict = options.has(strict_option);
+    run.files.digits = programs::digits_from_option(program_info, options, digits_option,
+                                                    run.files.digits);
+    run.files.draws = options.has(draws_option);
+    if (options.has(shift_option)) {
+        double shift = 0.0;
+        const char* text = options.value(shift_option);
+        // A shift the search would refuse anyway is refused here already.
+        if (!programs::parse_answer_number(text, shift) || !(shift >= 0.0) || !std::isfinite(shift))
+            programs::refuse_argument(
+                program_info, "--shift takes a number of 0 or more (in the time unit of the files), not",
+                text);
+        run.max_shift = shift;
+    }
+    if (options.has(trials_option)) {
+        std::int32_t trials = 0;
+        if (!programs::parse_whole_number(options.value(trials_option), 1, INT32_MAX, trials))
+            programs::refuse_argument(program_info,
+                                      "--trials takes a whole number from 1 to 2147483647, not",
+                                      options.value(trials_option));
+        run.trials = trials;
+    }
+    if (options.has(inversion_option)) {
+        const std::int32_t answer = programs::word_position(
+            options.value(inversion_option), inversion_words, std::size(inversion_words));
+        if (answer == 0)
+            programs::refuse_argument(program_info, "--inversion takes yes or no, not",
+                                      options.value(inversion_option));
+        run.inversion = answer;
+    }
+    return run;
+}
 
 // The three search settings, each from its option or, without it, asked.
 struct SearchSettings {
@@ -70,24 +142,23 @@ struct SearchSettings {
     std::int32_t inversion = 0;
 };
 
-SearchSettings ask_search_settings(textio::OutStream& console,
-                                   const textio::CommandLine& options) {
+SearchSettings ask_search_settings(textio::OutStream& console, const RunOptions& run) {
     textio::AnswerReader answers(morvill::program_name);
     SearchSettings settings;
-    if (options.max_shift) {
-        settings.max_shift = *options.max_shift;
+    if (run.max_shift) {
+        settings.max_shift = *run.max_shift;
     } else {
         textio::print(console, "\n Enter maximum time shift \n");
         answers.read("Enter maximum time shift", settings.max_shift);
     }
-    if (options.trials) {
-        settings.trials = *options.trials;
+    if (run.trials) {
+        settings.trials = *run.trials;
     } else {
         textio::print(console, "\n Enter number of trials \n");
         answers.read("Enter number of trials", settings.trials);
     }
-    if (options.inversion) {
-        settings.inversion = *options.inversion;
+    if (run.inversion) {
+        settings.inversion = *run.inversion;
     } else {
         textio::print(console, "\n Allow inversion? ");
         textio::print(console, "\n 1=yes 2=no \n");
@@ -97,8 +168,8 @@ SearchSettings ask_search_settings(textio::OutStream& console,
 }
 
 // Under --strict every diagnostic so far ends the run here.
-void end_if_strict(textio::OutStream& console, const textio::CommandLine& options) {
-    if (textio::strict_stop(console, options.strict)) textio::fail_exit();
+void end_if_strict(textio::OutStream& console, const RunOptions& run) {
+    if (programs::strict_stop(console, run.strict)) programs::fail_exit();
 }
 
 // 128 MB, in zero-initialised static storage: untouched rows cost nothing
@@ -120,7 +191,7 @@ void write_banner(textio::OutStream& console) {
 void require_history(textio::OutStream& console) {
     if (histories.nfiles > 0) return;
     textio::print(console, "\n The list files.in names no time history. \n");
-    textio::fail_exit();
+    programs::fail_exit();
 }
 
 // The first history must give a usable time step.
@@ -129,13 +200,13 @@ double derive_dt(textio::OutStream& console) {
         textio::print(console,
                       "\n The first time history has fewer than %ld samples: no time step. \n",
                       samples_for_dt);
-        textio::fail_exit();
+        programs::fail_exit();
     }
     double dt = (histories.time[0][4] - histories.time[0][0]) * 0.25;
     textio::print(console, "\n dt=%8.4g \n", dt);
     if (!(dt > 0 && std::isfinite(dt))) {
         textio::print(console, "\n The time step must be a positive number. \n");
-        textio::fail_exit();
+        programs::fail_exit();
     }
     return dt;
 }
@@ -146,14 +217,15 @@ double derive_dt(textio::OutStream& console) {
                                          const morvill::SearchOutcome& outcome) {
     textio::print(console, "\n No composite was written: %s. \n",
                   outcome.trials_run > 0 ? "no trial gave an RMS above 0" : "no trial was run");
-    textio::fail_exit();
+    programs::fail_exit();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const textio::CommandLine options = textio::parse_command_line(argc, argv, program_info);
-    textio::set_key_waits(!options.no_wait);
+    const programs::CommandLine options = programs::parse_command_line(argc, argv, program_info);
+    RunOptions run = read_options(options);
+    textio::set_key_waits(!run.no_wait);
     textio::OutStream console;
     console.open_console();
     write_banner(console);
@@ -162,32 +234,29 @@ int main(int argc, char** argv) {
     require_history(console);
     double dt = derive_dt(console);
     morvill::report_other_time_steps(histories, dt);
-    end_if_strict(console, options);
+    end_if_strict(console, run);
 
-    const SearchSettings settings = ask_search_settings(console, options);
+    const SearchSettings settings = ask_search_settings(console, run);
     const double max_shift = settings.max_shift;
     const std::int32_t trials = settings.trials;
     const std::int32_t inversion = settings.inversion;
     morvill::check_search_settings(console, histories, dt, max_shift, trials);
-    end_if_strict(console, options);
+    end_if_strict(console, run);
 
-    morvill::CompositeFiles files;
-    if (options.digits != 0) files.digits = options.digits;
-    files.draws = options.draws;
-    files.names = morvill::history_names();
+    run.files.names = morvill::history_names();
     const std::int32_t threads = morvill::search_threads(options, histories, trials);
     const morvill::SearchOutcome outcome = morvill::search_composite(
-        console, histories, dt, max_shift, trials, inversion, threads, files);
+        console, histories, dt, max_shift, trials, inversion, threads, run.files);
     // A run that wrote no composite ends here, so there is nothing to refine.
     if (outcome.improvements.empty()) fail_without_composite(console, outcome);
     morvill::RefineOutcome refined;
-    if (options.refine)
+    if (options.has(refine_option))
         refined = morvill::refine_search_outcome(console, histories, outcome, dt,
                                                  morvill::allows_inversion(inversion), options,
-                                                 files);
-    if (options.plot)
+                                                 run.files);
+    if (options.has(plot_option))
         morvill::write_composite_plot(console, histories, dt, trials, inversion, outcome,
-                                      options.refine ? &refined : nullptr);
+                                      options.has(refine_option) ? &refined : nullptr);
 
     textio::print(console, "\n The output time history is: %s \n", morvill::composite_file_name);
     textio::print(console, "\n\n Calculation complete. \n Press any key to exit.");

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "composite_sums.h"
-#include "textio.h"
+#include "parallel.h"
 
 namespace morvill {
 

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#include "command_line.h"
 #include "composite_file.h"
 #include "composite_sums.h"
+#include "output.h"
 #include "placement_sums.h"
 #include "search_progress.h"
 #include "shift_correlation.h"
@@ -230,7 +232,7 @@ RefineOutcome refine_composite(textio::OutStream& console, const HistorySet& his
 
 RefineOutcome refine_search_outcome(textio::OutStream& console, const HistorySet& histories,
                                     const SearchOutcome& outcome, double dt,
-                                    bool inversion_allowed, const textio::CommandLine& options,
+                                    bool inversion_allowed, const programs::CommandLine& options,
                                     const CompositeFiles& files) {
     if (outcome.improvements.empty()) {
         textio::print(console, "\n No composite to refine. \n");
@@ -239,7 +241,7 @@ RefineOutcome refine_search_outcome(textio::OutStream& console, const HistorySet
     const RefineSettings settings = {dt,
                                      inversion_allowed,
                                      outcome.largest_draw_shift,
-                                     textio::worker_threads(options, histories.nmax),
+                                     programs::worker_threads(options, histories.nmax),
                                      files,
                                      outcome.improvements.back().trial,
                                      outcome.improvements.back().rms};

@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <functional>
 
+#include "command_line.h"
 #include "composite_file.h"
 #include "history_set.h"
+#include "output.h"
 #include "search_composite.h"
-#include "textio.h"
 #include "trial_draws.h"
 
 namespace morvill {
@@ -61,7 +62,7 @@ RefineOutcome refine_composite(textio::OutStream& console, const HistorySet& his
 // returns an outcome of 0 rounds), with a progress line on a terminal.
 RefineOutcome refine_search_outcome(textio::OutStream& console, const HistorySet& histories,
                                     const SearchOutcome& outcome, double dt,
-                                    bool inversion_allowed, const textio::CommandLine& options,
+                                    bool inversion_allowed, const programs::CommandLine& options,
                                     const CompositeFiles& files = {});
 
 }  // namespace morvill

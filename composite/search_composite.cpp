@@ -8,10 +8,14 @@
 #include <thread>
 #include <vector>
 
+#include "command_line.h"
 #include "composite_file.h"
 #include "composite_sums.h"
+#include "diagnostics.h"
+#include "output.h"
 #include "program_name.h"
 #include "rand15.h"
+#include "run_end.h"
 #include "search_progress.h"
 
 namespace morvill {
@@ -45,13 +49,13 @@ struct GroupSlot {
 void check_shift_range(textio::OutStream& console, double max_shift, double scale) {
     if (!(max_shift >= 0)) {
         textio::print(console, "\n The maximum time shift must not be negative. \n");
-        textio::fail_exit();
+        programs::fail_exit();
     }
     if (!(drawn_shift(rand15_max, scale) <= largest_shift)) {
         textio::print(console,
                       "\n The maximum time shift is too large: at most %ld samples are allowed. \n",
                       largest_shift);
-        textio::fail_exit();
+        programs::fail_exit();
     }
 }
 
@@ -242,14 +246,14 @@ bool search_on_workers(SearchState& state, const DrawRule& rule, std::int32_t tr
 
 }  // namespace
 
-std::int32_t search_threads(const textio::CommandLine& options, const HistorySet& histories,
+std::int32_t search_threads(const programs::CommandLine& options, const HistorySet& histories,
                             std::int32_t trials) {
     const std::int32_t groups = trials > 0 ? (trials - 1) / group_trials + 1 : 1;
     if (options.threads == 0) {
         double work = static_cast<double>(trials) * histories.nfiles * histories.nmax;
         if (work < threaded_work_threshold) return 1;
     }
-    return textio::worker_threads(options, groups);
+    return programs::worker_threads(options, groups);
 }
 
 void check_search_settings(textio::OutStream& console, const HistorySet& histories, double dt,

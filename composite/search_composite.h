@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "command_line.h"
 #include "composite_file.h"
 #include "history_set.h"
-#include "textio.h"
+#include "output.h"
 #include "trial_draws.h"
 
 namespace morvill {
@@ -28,7 +29,7 @@ struct SearchOutcome {
 // The threads worth using for a search of `trials` trials: as asked, or by
 // default as many as the machine has, but one for a search too small to
 // gain from more; never more than there are groups of trials.
-std::int32_t search_threads(const textio::CommandLine& options, const HistorySet& histories,
+std::int32_t search_threads(const programs::CommandLine& options, const HistorySet& histories,
                             std::int32_t trials);
 
 // Ends the run with a message when the maximum shift is negative or too

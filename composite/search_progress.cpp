@@ -1,6 +1,7 @@
 #include "search_progress.h"
 
-#include "textio.h"
+#include "console.h"
+#include "format.h"
 
 namespace morvill {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "textio.h"
+#include "parallel.h"
 
 namespace morvill {
 

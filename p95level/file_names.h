@@ -2,7 +2,7 @@
 // and those of its report, result and picture files.
 #pragma once
 
-#include "textio.h"
+#include "output.h"
 
 namespace kestov {
 

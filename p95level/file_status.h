@@ -1,8 +1,9 @@
 // The file-status report "file_check.txt" and its shorter console table.
 #pragma once
 
+#include "instream.h"
+#include "output.h"
 #include "srs_set.h"
-#include "textio.h"
 
 namespace kestov {
 

@@ -4,7 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "console.h"
+#include "diagnostics.h"
+#include "file_list.h"
 #include "file_names.h"
+#include "output.h"
+#include "run_end.h"
 
 namespace kestov {
 
@@ -59,7 +64,7 @@ std::string point_in(const SpectrumSet& set, const char* name, std::int32_t s, s
                                  count == 1 ? "point" : "points");
 }
 
-void report_out_of_step(const SpectrumSet& set, const textio::FileName* names,
+void report_out_of_step(const SpectrumSet& set, const programs::FileName* names,
                         const SyncFailure& failure) {
     const double difference =
         std::fabs(set.freq[failure.i][failure.p] - set.freq[failure.j][failure.p]);
@@ -101,7 +106,7 @@ SyncFailure first_sync_failure(const SpectrumSet& set) {
 }
 
 void check_frequency_sync(textio::OutStream& console, const SpectrumSet& set,
-                          const textio::FileName* names) {
+                          const programs::FileName* names) {
     const SyncFailure failure = first_sync_failure(set);
     if (!failure.found) return;
     report_out_of_step(set, names, failure);
@@ -115,7 +120,7 @@ void check_frequency_sync(textio::OutStream& console, const SpectrumSet& set,
     textio::print(console, "\n\n   Please open %s to check file status. \n", report_file_name);
     textio::print(console, "\n\n Press any key to exit.");
     textio::wait_for_key();
-    textio::fail_exit(textio::KeyWait::done);
+    programs::fail_exit(programs::KeyWait::done);
 }
 
 }  // namespace kestov

@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
+#include "file_list.h"
+#include "output.h"
 #include "srs_set.h"
-#include "textio.h"
 
 namespace kestov {
 
@@ -29,6 +30,6 @@ SyncFailure first_sync_failure(const SpectrumSet& set);
 // which files and frequencies are out of step, prints the failure, waits
 // for a key and ends the run. `names` are the spectra's, in list order.
 void check_frequency_sync(textio::OutStream& console, const SpectrumSet& set,
-                          const textio::FileName* names);
+                          const programs::FileName* names);
 
 }  // namespace kestov

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "file_list.h"
 #include "file_names.h"
+#include "output.h"
 #include "svg_plot.h"
 
 namespace kestov {
@@ -157,7 +159,7 @@ void add_legend_line(plot::SvgDocument& svg, double row_y, const plot::LineStyle
                  legend_text_size, label, "legend", max_characters);
 }
 
-void draw_legend(plot::SvgDocument& svg, const textio::FileName* names, const SpectrumSet& set,
+void draw_legend(plot::SvgDocument& svg, const programs::FileName* names, const SpectrumSet& set,
                  bool lognormal) {
     double row_y = legend_top;
     add_legend_line(svg, row_y, level_style, "P95/50 level");
@@ -198,7 +200,7 @@ void draw_note(plot::SvgDocument& svg, const SpectrumSet& set, const Extent& ext
 
 }  // namespace
 
-void write_level_plot(textio::OutStream& console, const textio::FileName* names,
+void write_level_plot(textio::OutStream& console, const programs::FileName* names,
                       const SpectrumSet& set, std::int32_t distribution, const P95Levels& levels) {
     const bool lognormal = distribution == lognormal_distribution;
     const Extent extent = measure(set, lognormal, levels);

@@ -3,9 +3,10 @@
 
 #include <cstdint>
 
+#include "file_list.h"
+#include "output.h"
 #include "p95_statistics.h"
 #include "srs_set.h"
-#include "textio.h"
 
 namespace kestov {
 
@@ -14,7 +15,7 @@ namespace kestov {
 // their smallest and largest values), and writes the picture in one step.
 // `names` are the spectra's names in list order. Ends the run with a
 // message when the file cannot be written.
-void write_level_plot(textio::OutStream& console, const textio::FileName* names,
+void write_level_plot(textio::OutStream& console, const programs::FileName* names,
                       const SpectrumSet& set, std::int32_t distribution, const P95Levels& levels);
 
 }  // namespace kestov

@@ -3,16 +3,24 @@
 // The run: banner and key wait, the list and the two output files, the
 // distribution answer, the two loading passes, the file-status report and
 // the synchronization check, the statistics, the closing messages.
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
+#include "answers.h"
+#include "batch_options.h"
+#include "console.h"
+#include "diagnostics.h"
+#include "file_list.h"
 #include "file_names.h"
 #include "file_status.h"
 #include "frequency_sync.h"
 #include "level_plot.h"
+#include "output.h"
 #include "p95_statistics.h"
+#include "run_end.h"
 #include "srs_loading.h"
 #include "srs_set.h"
-#include "textio.h"
 
 namespace kestov {
 namespace {
@@ -50,10 +58,45 @@ constexpr const char* help_text =
     "Exit status: 0 after a complete run, 1 when the input cannot be used\n"
     "(the console says why), 2 for a wrong option.\n";
 
-constexpr textio::ProgramInfo program_info = {
-    program_name, help_text,
-    textio::option_plot | textio::option_no_wait | textio::option_strict | textio::option_digits |
-        textio::option_model};
+// The options of KESTOV's own, in the order of CommandLine::given.
+enum Option : std::size_t { plot_option, no_wait_option, strict_option, digits_option,
+                            model_option };
+constexpr programs::ProgramOption own_options[] = {
+    {"--plot"}, {"--no-wait"}, {"--strict"}, {"--digits", "N"}, {"--model", "MODEL"}};
+
+constexpr programs::ProgramInfo program_info = {program_name, help_text, own_options,
+                                                std::size(own_options)};
+
+// What the options ask of the run, their values checked before any file
+// is touched.
+struct RunOptions {
+    bool plot = false;
+    bool no_wait = false;
+    bool strict = false;
+    std::int32_t digits = default_result_digits;
+    std::int32_t distribution = 0;  // 0: asked; else the answer the option gives
+};
+
+constexpr const char* model_words[] = {"normal", "lognormal"};
+static_assert(normal_distribution == 1 && lognormal_distribution == 2,
+              "--model's words are in the order of the answers");
+
+RunOptions read_options(const programs::CommandLine& options) {
+    RunOptions run;
+    run.plot = options.has(plot_option);
+    run.no_wait = options.has(no_wait_option);
+    run.strict = options.has(strict_option);
+    run.digits = programs::digits_from_option(program_info, options, digits_option,
+                                         default_result_digits);
+    if (options.has(model_option)) {
+        run.distribution = programs::word_position(options.value(model_option), model_words,
+                                                   std::size(model_words));
+        if (run.distribution == 0)
+            programs::refuse_argument(program_info, "--model takes normal or lognormal, not",
+                                      options.value(model_option));
+    }
+    return run;
+}
 
 void write_banner(textio::OutStream& out) {
     textio::print(out, "\n\n   KESTOV   ver 1.0  August 11, 2005  \n");
@@ -68,7 +111,7 @@ void write_banner(textio::OutStream& out) {
 void create_output(textio::OutStream& console, textio::OutStream& stream, const char* file_name) {
     if (stream.create(file_name)) return;
     textio::print(console, " Failed to create file: %s \n", file_name);
-    textio::fail_exit();
+    programs::fail_exit();
 }
 
 // Only 2 means lognormal, so a slip (3, letters, no answer at all) gives
@@ -94,8 +137,8 @@ std::int32_t ask_distribution(textio::OutStream& console) {
 }
 
 // Under --strict every diagnostic so far ends the run here.
-void end_if_strict(textio::OutStream& console, const textio::CommandLine& options) {
-    if (textio::strict_stop(console, options.strict)) textio::fail_exit();
+void end_if_strict(textio::OutStream& console, const RunOptions& run) {
+    if (programs::strict_stop(console, run.strict)) programs::fail_exit();
 }
 
 void require_two_spectra(textio::OutStream& console) {
@@ -103,7 +146,7 @@ void require_two_spectra(textio::OutStream& console) {
     textio::print(console, "\n Error: at least two SRS input files are required. \n");
     textio::print(console, "\n\n Press any key to exit.");
     textio::wait_for_key();
-    textio::fail_exit(textio::KeyWait::done);
+    programs::fail_exit(programs::KeyWait::done);
 }
 
 void write_closing(textio::OutStream& out) {
@@ -125,29 +168,30 @@ textio::OutStream result;
 
 int main(int argc, char** argv) {
     using namespace kestov;
-    const textio::CommandLine options = textio::parse_command_line(argc, argv, program_info);
-    textio::set_key_waits(!options.no_wait);
+    const programs::CommandLine options = programs::parse_command_line(argc, argv, program_info);
+    const RunOptions run = read_options(options);
+    textio::set_key_waits(!run.no_wait);
     console.open_console();
     write_banner(console);
     textio::wait_for_key();
 
-    if (!textio::open_list(console, list)) textio::fail_exit();
+    if (!programs::open_list(console, list)) programs::fail_exit();
     // Under --strict the files are created only once the input has read
     // without a diagnostic, so a refused run leaves older ones as they were.
-    if (!options.strict) {
+    if (!run.strict) {
         create_output(console, report, report_file_name);
         create_output(console, result, result_file_name);
     }
     const std::int32_t distribution =
-        options.distribution ? *options.distribution : ask_distribution(console);
-    end_if_strict(console, options);
+        run.distribution != 0 ? run.distribution : ask_distribution(console);
+    end_if_strict(console, run);
 
     find_common_band(console, list, options);
-    end_if_strict(console, options);
+    end_if_strict(console, run);
     load_spectra(console, distribution);
     require_two_spectra(console);
-    end_if_strict(console, options);
-    if (options.strict) {
+    end_if_strict(console, run);
+    if (run.strict) {
         create_output(console, report, report_file_name);
         create_output(console, result, result_file_name);
     }
@@ -155,11 +199,9 @@ int main(int argc, char** argv) {
     list.rewind();
     write_file_status(console, list, report, spectra);
     check_frequency_sync(console, spectra, spectrum_names());
-    const P95Levels levels =
-        compute_p95_50(console, spectra, distribution, result,
-                       options.digits != 0 ? options.digits : default_result_digits);
+    const P95Levels levels = compute_p95_50(console, spectra, distribution, result, run.digits);
     if (!result.close()) fail_to_write(console, result_file_name);
-    if (options.plot) write_level_plot(console, spectrum_names(), spectra, distribution, levels);
+    if (run.plot) write_level_plot(console, spectrum_names(), spectra, distribution, levels);
 
     write_closing(console);
     textio::wait_for_key();

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "output.h"
+
 namespace kestov {
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "output.h"
 #include "srs_set.h"
-#include "textio.h"
 
 namespace kestov {
 

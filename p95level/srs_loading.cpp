@@ -3,7 +3,13 @@
 #include <cmath>
 #include <memory>
 
+#include "diagnostics.h"
+#include "file_list.h"
 #include "file_names.h"
+#include "output.h"
+#include "parallel.h"
+#include "readers.h"
+#include "run_end.h"
 #include "srs_set.h"
 
 namespace kestov {
@@ -20,8 +26,8 @@ constexpr double tolerance_per_spacing = 0.2;
 
 // One slot more than there are table rows, so that a name past the limit
 // is seen and refused.
-textio::FileName names[max_spectra + 1];
-textio::NameList list_names;
+programs::FileName names[max_spectra + 1];
+programs::NameList list_names;
 // Chosen once for both passes, from the sizes of the files.
 std::int32_t loading_thread_count = 1;
 
@@ -180,8 +186,8 @@ std::int32_t load_in_parallel(std::int32_t threads, std::int32_t files, Load loa
 }
 
 [[noreturn]] void fail_to_open(textio::OutStream& console, const char* file_name) {
-    textio::report_cannot_open(console, file_name);
-    textio::fail_exit(textio::KeyWait::done);
+    programs::report_cannot_open(console, file_name);
+    programs::fail_exit(programs::KeyWait::done);
 }
 
 void report_band_scan(const char* name, const BandScan& scan) {
@@ -206,16 +212,16 @@ void report_band_scan(const char* name, const BandScan& scan) {
                          "%s: amplitude %g is not above 0 as the lognormal model needs",
                          where.c_str(), read.a);
     textio::print(console, "\n Error: all values must be > 0 \n");
-    textio::fail_exit();
+    programs::fail_exit();
 }
 
 }  // namespace
 
 void find_common_band(textio::OutStream& console, textio::InStream& list,
-                      const textio::CommandLine& options) {
-    list_names = textio::read_list_names(list, names, max_spectra + 1);
+                      const programs::CommandLine& options) {
+    list_names = programs::read_list_names(list, names, max_spectra + 1);
     const std::int32_t files = list_names.count < max_spectra ? list_names.count : max_spectra;
-    loading_thread_count = textio::loading_threads(options, names, files);
+    loading_thread_count = programs::loading_threads(options, names, files);
 
     const std::int32_t first_failure = load_in_parallel(
         loading_thread_count, files,
@@ -230,7 +236,7 @@ void find_common_band(textio::OutStream& console, textio::InStream& list,
     for (std::int32_t s = 0; s < files; ++s) {
         const BandScan& scan = band_scans[s];
         if (s == first_failure && !scan.opened) fail_to_open(console, names[s]);
-        if (s == first_failure) textio::fail_to_read_file(console, names[s]);
+        if (s == first_failure) programs::fail_to_read_file(console, names[s]);
         report_band_scan(names[s], scan);
         if (scan.has_pair) {
             if (scan.first_f > spectra.fmin) spectra.fmin = scan.first_f;
@@ -241,16 +247,16 @@ void find_common_band(textio::OutStream& console, textio::InStream& list,
         if (f < spectra.fmax) spectra.fmax = f;
     }
     // The list's own read error comes after the names read before it.
-    if (list.read_failed()) textio::fail_to_read_list(console, textio::list_file_name);
+    if (list.read_failed()) programs::fail_to_read_list(console, programs::list_file_name);
     if (list_names.too_long_at > 0) {
-        textio::report_name_too_long(console, list_names.too_long_at);
-        textio::fail_exit();
+        programs::report_name_too_long(console, list_names.too_long_at);
+        programs::fail_exit();
     }
     if (list_names.count > max_spectra) {
         textio::print(console,
                       "  Too many names in files.in: at most %ld SRS files are allowed. \n",
                       max_spectra);
-        textio::fail_exit();
+        programs::fail_exit();
     }
     list.rewind();
     textio::print(console, "\n\n  fmin= %10.1lf Hz \n  fmax= %10.1lf Hz  \n\n", spectra.fmin,
@@ -277,7 +283,7 @@ void load_spectra(textio::OutStream& console, std::int32_t distribution) {
         RowLoad load = row_loads[s];
         if (load.needs_carried_a) load = load_row(readers[0], s, band, true, a);
         if (load.failure == RowFailure::cannot_open) fail_to_open(console, names[s]);
-        if (load.failure == RowFailure::read_error) textio::fail_to_read_file(console, names[s]);
+        if (load.failure == RowFailure::read_error) programs::fail_to_read_file(console, names[s]);
         if (load.failure == RowFailure::not_positive)
             fail_not_positive(console, names[s], load.not_positive);
         // A file is reported once: here only when the first pass stopped at
@@ -297,6 +303,6 @@ void load_spectra(textio::OutStream& console, std::int32_t distribution) {
     spectra.nfiles = files;
 }
 
-const textio::FileName* spectrum_names() { return names; }
+const programs::FileName* spectrum_names() { return names; }
 
 }  // namespace kestov

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
-#include "textio.h"
+#include "file_list.h"
+#include "instream.h"
+#include "output.h"
 
 namespace kestov {
 
@@ -14,7 +16,7 @@ namespace kestov {
 // their sizes call for; every result and every message is that of reading
 // them one after the other.
 void find_common_band(textio::OutStream& console, textio::InStream& list,
-                      const textio::CommandLine& options);
+                      const programs::CommandLine& options);
 
 // Second pass over the names of the first: fills the tables of `spectra`
 // with the points inside the band (log10 of the amplitudes under the
@@ -22,6 +24,6 @@ void find_common_band(textio::OutStream& console, textio::InStream& list,
 void load_spectra(textio::OutStream& console, std::int32_t distribution);
 
 // The names of the loaded spectra, in list order.
-const textio::FileName* spectrum_names();
+const programs::FileName* spectrum_names();
 
 }  // namespace kestov

@@ -1,12 +1,15 @@
 #include "svg_plot.h"
 
+#include "output.h"
+#include "run_end.h"
+
 namespace plot {
 
 namespace {
 
 [[noreturn]] void fail_to_write(textio::OutStream& console, const char* file_name) {
     textio::print(console, "\n Failed to write file: %s \n", file_name);
-    textio::fail_exit();
+    programs::fail_exit();
 }
 
 }  // namespace

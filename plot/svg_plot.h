@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "textio.h"
+#include "output.h"
 
 namespace plot {
 

@@ -2,10 +2,13 @@
 //
 // Bytes are taken one at a time, and the next one only when the conversion
 // needs it, so a read never waits for typing beyond the answer's line.
-#include "textio.h"
+#include "answers.h"
 
 #include <cstdint>
 #include <string>
+
+#include "diagnostics.h"
+#include "readers.h"
 
 namespace textio {
 

@@ -1,5 +1,5 @@
 // The key wait on POSIX systems: one key press from the controlling terminal.
-#include "textio.h"
+#include "console.h"
 
 #include <cerrno>
 #include <csignal>

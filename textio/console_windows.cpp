@@ -1,6 +1,8 @@
 // Key wait on the Windows console: one key press from the console input
 // buffer itself ("CONIN$"), whatever standard input is redirected from.
-#include "textio.h"
+#include "console.h"
+
+#include <cstdio>
 
 #include <windows.h>
 

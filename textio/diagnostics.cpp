@@ -3,11 +3,14 @@
 // The loaders record only byte offsets and counts while they read; lines,
 // columns and quoted text are worked out here, by reading the file again,
 // so a run without a diagnostic pays nothing for them.
-#include "textio.h"
+#include "diagnostics.h"
 
 #include <algorithm>
 #include <atomic>
 #include <limits>
+
+#include "console.h"
+#include "readers.h"
 
 namespace textio {
 
@@ -36,15 +39,6 @@ std::atomic<std::int32_t> diagnostic_count{0};
 }  // namespace
 
 std::int32_t diagnostics_written() { return diagnostic_count.load(); }
-
-bool strict_stop(OutStream& console, bool strict) {
-    const std::int32_t count = diagnostics_written();
-    if (!strict || count == 0) return false;
-    print(console,
-          "\n Stopped by --strict after %ld %s on standard error: no output file was written. \n",
-          count, count == 1 ? "diagnostic" : "diagnostics");
-    return true;
-}
 
 void diagnose_args(const char* program, const char* format, const FormatArg* args,
                    std::size_t arg_count) {

@@ -13,7 +13,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "textio.h"
+#include "format.h"
+#include "output.h"
 
 namespace textio {
 namespace {

@@ -1,4 +1,4 @@
-#include "textio.h"
+#include "instream.h"
 
 #include <cstring>
 

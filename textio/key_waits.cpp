@@ -1,5 +1,5 @@
 // Whether the run waits for keys at all: set once by main, before any wait.
-#include "textio.h"
+#include "console.h"
 
 #include <atomic>
 

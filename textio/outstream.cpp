@@ -1,4 +1,7 @@
-#include "textio.h"
+#include "output.h"
+
+#include "console.h"
+#include "internal/temporary_plumbing.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -67,8 +70,8 @@ bool OutStream::close() {
 
 void OutStream::write(const char* text, std::size_t length) {
 #ifdef _WIN32
-    if (temporary_ && interrupt_requested()) {
-        abandon_temporary_file(file_);
+    if (temporary_ && internal::interrupt_requested()) {
+        internal::abandon_temporary_file(file_);
         file_ = nullptr;
         return;
     }

@@ -4,7 +4,7 @@
 // accept (sign, digits with at most one point, exponent); only the accepted
 // text is handed to the converter, so hexadecimal, inf, nan and decimal
 // commas never reach it.
-#include "textio.h"
+#include "readers.h"
 
 #include <algorithm>
 #include <charconv>

@@ -4,7 +4,8 @@
 // file or link planted under a predictable name is ever followed. While it
 // exists, an interrupt (Ctrl+C, a termination request, a closed terminal)
 // removes it before the process ends, so no half-written file is left.
-#include "textio.h"
+#include "internal/temporary_plumbing.h"
+#include "output.h"
 
 #include <cerrno>
 #include <csignal>
@@ -96,6 +97,8 @@ void install_handlers() {
 
 }  // namespace
 
+namespace internal {
+
 bool interrupt_requested() {
 #ifdef _WIN32
     return interrupted != 0;
@@ -113,6 +116,8 @@ void abandon_temporary_file(std::FILE* file) {
     for (;;) Sleep(INFINITE);
 #endif
 }
+
+}  // namespace internal
 
 bool create_temporary_file(OutStream& out, const char* target, TemporaryName& name) {
     install_handlers();
@@ -142,6 +147,17 @@ bool commit_temporary_file(OutStream& out, const TemporaryName& name, const char
         std::remove(name.text);
     }
     active = 0;
+    return ok;
+}
+
+bool replace_file(const char* source, const char* target) {
+#ifdef _WIN32
+    // rename() refuses an existing target on Windows.
+    bool ok = MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    bool ok = std::rename(source, target) == 0;
+#endif
+    if (!ok) std::remove(source);
     return ok;
 }
 

@@ -14,7 +14,7 @@
 #include <random>
 #include <vector>
 
-#include "textio.h"
+#include "format.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "textio.h"
+#include "readers.h"
 
 namespace {
 

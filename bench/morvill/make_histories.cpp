@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "textio.h"
+#include "output.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include <thread>
 #include <vector>
 
-#include "composite_file.h"
 #include "capacity_tables.h"
+#include "composite_file.h"
 #include "composite_sums.h"
 #include "history_set.h"
+#include "output.h"
 #include "search_composite.h"
-#include "textio.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // converts correctly) and the C library's fscanf("%lf %lf").
 //
 // usage: bench_readers [pairs] [file]   (defaults: 2000000, a temporary file)
-#include "textio.h"
+#include "readers.h"
 
 #include <algorithm>
 #include <charconv>

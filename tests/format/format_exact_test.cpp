@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "exact_reference.h"
-#include "textio.h"
+#include "format.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "exact_reference.h"
-#include "textio.h"
+#include "output.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "exact_reference.h"
-#include "textio.h"
+#include "format.h"
 
 // The formatter's source comes without the stream code; print_args is never
 // called here.

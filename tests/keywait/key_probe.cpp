@@ -1,7 +1,8 @@
 // Test program for the key wait: two waits between markers, then one typed
 // answer, so a driver on a pseudo-terminal can see which waits have ended and
 // whether the terminal behaves normally afterwards.
-#include "textio.h"
+#include "answers.h"
+#include "console.h"
 
 #include <csignal>
 #include <cstdint>

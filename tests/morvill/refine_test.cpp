@@ -19,10 +19,10 @@
 #include "composite_sums.h"
 #include "fft.h"
 #include "history_set.h"
+#include "output.h"
 #include "placement_sums.h"
 #include "refine_composite.h"
 #include "shift_correlation.h"
-#include "textio.h"
 #include "trial_draws.h"
 
 namespace {

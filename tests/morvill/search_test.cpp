@@ -18,9 +18,9 @@
 
 #include "composite_sums.h"
 #include "history_set.h"
+#include "output.h"
 #include "rand15.h"
 #include "search_composite.h"
-#include "textio.h"
 #include "trial_draws.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // thread types the input in chunks with pauses, as a user would, and either
 // closes the pipe (end of input) or keeps it open until the answers are read,
 // so an answer that waits for input it should not need shows as a timeout.
-#include "textio.h"
+#include "answers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // any length, and numbers that straddle the stream's buffer refills, checked
 // against known values and against strtod through the reference model.
 #include "reader_fixture.h"
+#include "readers.h"
 #include "reference_reader.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,9 @@
 
 #include <string>
 
+#include "diagnostics.h"
+#include "readers.h"
+
 namespace readers_test {
 namespace {
 

@@ -5,8 +5,8 @@
 // An input starting with 'P' is moved to just before the end of the
 // stream's first buffer (the next byte says how far), so that its numbers
 // straddle a refill.
+#include "readers.h"
 #include "reference_reader.h"
-#include "textio.h"
 
 #include <unistd.h>
 

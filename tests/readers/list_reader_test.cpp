@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "readers.h"
+
 namespace readers_test {
 namespace {
 

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "readers.h"
+
 namespace readers_test {
 namespace {
 

@@ -2,7 +2,7 @@
 // reader tests.
 #pragma once
 
-#include "textio.h"
+#include "readers.h"
 
 #include <bit>
 #include <cmath>

@@ -3,7 +3,9 @@
 // can type a key before the wait has begun. With "--fail" it ends at once
 // through the failure exit; with "--fail-after-wait" it first waits for a
 // key of its own, as a failure that says "Press any key to exit." does.
-#include "textio.h"
+#include "answers.h"
+#include "console.h"
+#include "run_end.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -32,13 +34,13 @@ DWORD console_input_mode() {
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--fail") == 0) {
         std::fputs("probe: failing\n", stdout);
-        textio::fail_exit();
+        programs::fail_exit();
     }
     if (argc > 1 && std::strcmp(argv[1], "--fail-after-wait") == 0) {
         std::fputs("probe: failing, press a key", stdout);
         textio::wait_for_key();
         std::fputs("\nprobe: failed\n", stdout);
-        textio::fail_exit(textio::KeyWait::done);
+        programs::fail_exit(programs::KeyWait::done);
     }
     const DWORD mode_before = console_input_mode();
     if (argc > 1 && std::strcmp(argv[1], "--late") == 0) {

@@ -1,6 +1,7 @@
 // The Windows side of the file conventions: binary input, text-mode output
 // files, UTF-8 and long names, and replacing an existing file.
-#include "textio.h"
+#include "output.h"
+#include "readers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,27 +1,33 @@
-#include "textio.h"
+#include "file_list.h"
 
 #include <cstdint>
 
 #include <sys/stat.h>
 
-namespace textio {
+#include "console.h"
+#include "readers.h"
+#include "run_end.h"
+
+namespace programs {
+
+using textio::print;
 
 const char* const list_file_name = "files.in";
 
-bool open_list(OutStream& console, InStream& list) {
+bool open_list(textio::OutStream& console, textio::InStream& list) {
     if (list.open_file(list_file_name)) return true;
     print(console, " Failed to open file: %s \n", list_file_name);
     return false;
 }
 
-NameList read_list_names(InStream& list, FileName* names, std::int32_t capacity) {
+NameList read_list_names(textio::InStream& list, FileName* names, std::int32_t capacity) {
     NameList got;
     while (got.count < capacity) {
-        ListName name = read_list_name(list, names[got.count]);
+        textio::ListName name = textio::read_list_name(list, names[got.count]);
         // A name cut short by a read error is no name: the caller reports
         // the list after the files named before it.
-        if (name == ListName::end || list.read_failed()) break;
-        if (name == ListName::too_long) {
+        if (name == textio::ListName::end || list.read_failed()) break;
+        if (name == textio::ListName::too_long) {
             got.too_long_at = got.count + 1;
             break;
         }
@@ -59,15 +65,27 @@ std::int32_t loading_threads(const CommandLine& options, const FileName* names,
     return worker_threads(options, cap);
 }
 
-void report_cannot_open(OutStream& console, const char* name) {
+void report_cannot_open(textio::OutStream& console, const char* name) {
     print(console, "  Failed to open file: %s \n", name);
     print(console, "\n\n  Press any key to exit. \n");
-    wait_for_key();
+    textio::wait_for_key();
 }
 
-void report_name_too_long(OutStream& console, std::int32_t position) {
+void report_name_too_long(textio::OutStream& console, std::int32_t position) {
     print(console, "  Name %ld in files.in is too long: at most %ld characters are allowed. \n",
           position, max_name_length);
 }
 
-}  // namespace textio
+void fail_to_read_list(textio::OutStream& console, const char* list_name) {
+    print(console, " Failed to read file: %s \n", list_name);
+    fail_exit();
+}
+
+void fail_to_read_file(textio::OutStream& console, const char* file_name) {
+    print(console, "  Failed to read file: %s \n", file_name);
+    print(console, "\n\n  Press any key to exit. \n");
+    textio::wait_for_key();
+    fail_exit(KeyWait::done);
+}
+
+}  // namespace programs

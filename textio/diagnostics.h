@@ -1,0 +1,57 @@
+// Diagnostics: what went wrong, for the user, on standard error. The
+// console output and the files never see them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "format.h"
+
+namespace textio {
+
+// One line "PROGRAM: TEXT" on standard error, TEXT formatted as by print;
+// the console output and the files never see it.
+void diagnose_args(const char* program, const char* format, const FormatArg* args,
+                   std::size_t arg_count);
+
+template <class... Args>
+void diagnose(const char* program, const char* format, const Args&... args) {
+    const FormatArg list[] = {FormatArg(args)..., FormatArg(std::int32_t{0})};
+    diagnose_args(program, format, list, sizeof...(Args));
+}
+
+// How many diagnostics the run has written so far (--strict ends a run
+// that has written any before its output files).
+std::int32_t diagnostics_written();
+
+// Up to 16 bytes of `bytes`, ending before a line end, in double quotes;
+// a byte other than printable ASCII as \xHH, a quote or backslash escaped,
+// and "..." after the closing quote when the line goes on.
+std::string quoted_text(const char* bytes, std::size_t length);
+
+// A place in a data file, worked out by reading the file again: its line
+// and column (from 1, columns in bytes) and the text from there, quoted.
+// Line 0 when the file can no longer be read.
+struct FilePlace {
+    std::int32_t line = 0;
+    std::int32_t column = 0;
+    std::string quoted;
+};
+FilePlace place_in_file(const char* name, std::uint64_t offset);
+
+// "NAME:LINE", or the name alone for line 0.
+std::string line_location(const char* name, std::int32_t line);
+
+// The offset of the first number of pair `index` (from 0) of a pair file,
+// counted as read_pair takes them (a lone trailing number is a pair).
+std::uint64_t pair_offset(const char* name, std::int32_t index);
+
+// The diagnostics of a data file that both programs read: its numbers end
+// at `offset`, before the end of the file, after `pairs` pairs; its first
+// line holds more than two numbers.
+void report_reading_stopped(const char* program, const char* name, std::uint64_t offset,
+                            std::int32_t pairs);
+void report_more_than_two_columns(const char* program, const char* name, std::int32_t line);
+
+}  // namespace textio

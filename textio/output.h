@@ -1,0 +1,79 @@
+// Output: text-mode files and the console, the formatter's messages on
+// them, and files written whole under a temporary name.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+#include "format.h"
+
+namespace textio {
+
+class OutStream;
+struct TemporaryName;
+bool create_temporary_file(OutStream& out, const char* target, TemporaryName& name);
+
+// A text-mode output file (each "\n" becomes the platform's line end), or the
+// console. Writes go through the C library's buffer, so they reach the file
+// at the latest when the file is closed or the process ends. The console is
+// flushed after every message when it is a terminal and left buffered when
+// standard output is redirected. A write the system refuses (a full disk)
+// sets the file's error indicator, which stays set; close() reports it, so
+// checking the close checks every write.
+class OutStream {
+public:
+    OutStream() = default;
+    OutStream(const OutStream&) = delete;
+    OutStream& operator=(const OutStream&) = delete;
+    ~OutStream();
+
+    bool create(const char* name);  // create or truncate; false on failure
+    void open_console();
+    bool close();  // false when any write or the close itself failed
+    bool is_open() const { return file_ != nullptr; }
+
+    void write(const char* text, std::size_t length);
+    void end_message();  // one print call ends here
+
+private:
+    friend bool create_temporary_file(OutStream& out, const char* target, TemporaryName& name);
+    // Takes over the descriptor of a temporary file just created.
+    bool adopt_temporary(int descriptor);
+
+    std::FILE* file_ = nullptr;
+    bool console_ = false;
+    bool flush_each_message_ = false;
+    bool temporary_ = false;
+};
+
+// Writes one message to the stream; on the console it is one message.
+void print_args(OutStream& out, const char* format, const FormatArg* args,
+                std::size_t arg_count);
+
+template <class... Args>
+void print(OutStream& out, const char* format, const Args&... args) {
+    const FormatArg list[] = {FormatArg(args)..., FormatArg(std::int32_t{0})};
+    print_args(out, format, list, sizeof...(Args));
+}
+
+// A file written whole under a temporary name beside its target, then put
+// in its place in one step (see replace_file), so the target always holds a
+// whole file. The name is new for every write ("TARGET.PID-N.tmp") and is
+// created exclusively; while the file exists, an interrupt (Ctrl+C, a
+// termination request, a closed terminal) removes it before the process
+// ends. One temporary file at a time: the interrupt handlers know one name.
+constexpr std::size_t temporary_name_capacity = 300;
+struct TemporaryName {
+    char text[temporary_name_capacity];
+};
+bool create_temporary_file(OutStream& out, const char* target, TemporaryName& name);
+// Closes `out` and puts the file in place of `target`; on any failure the
+// temporary file is removed and false returned.
+bool commit_temporary_file(OutStream& out, const TemporaryName& name, const char* target);
+
+// Replaces `target` by `source` in one step, so a reader of `target` sees
+// either the old or the new file, never a partial one. On failure the source
+// file is removed and false is returned.
+bool replace_file(const char* source, const char* target);
+
+}  // namespace textio
