@@ -26,7 +26,57 @@ USAGE_CASES = [
     (["--threads", "99999999999999999999"], 2, "'99999999999999999999'"),
     (["--threads="], 2, "''"),
     (["--threads", "4", "--bogus"], 2, "'--bogus'"),
+    (["--no-wait=1"], 2, "'--no-wait=1'"),
+    (["--strict", "--Strict"], 2, "'--Strict'"),
+    (["--digits"], 2, "'--digits'"),
+    (["--digits", "3"], 2, "'3'"),
+    (["--digits", "18"], 2, "'18'"),
+    (["--digits=+6"], 2, "'+6'"),
+    (["--digits", "6.0"], 2, "'6.0'"),
+    (["--digits", "99999999999999999999"], 2, "'99999999999999999999'"),
 ]
+
+# Each program's own options: those of the other one are unknown to it.
+PROGRAM_USAGE_CASES = {
+    "KESTOV": [
+        (["--model"], 2, "'--model'"),
+        (["--model", "Normal"], 2, "'Normal'"),
+        (["--model", "1"], 2, "'1'"),
+        (["--model="], 2, "''"),
+        (["--model", "lognormal", "--shift", "1"], 2, "'--shift'"),
+        (["--draws"], 2, "'--draws'"),
+        (["--refine"], 2, "'--refine'"),
+    ],
+    "morvill": [
+        (["--shift"], 2, "'--shift'"),
+        (["--shift", "-0.01"], 2, "'-0.01'"),
+        (["--shift", "0.01s"], 2, "'0.01s'"),
+        (["--shift", " 0.01"], 2, "' 0.01'"),
+        (["--shift", "1,5"], 2, "'1,5'"),
+        (["--shift", "."], 2, "'.'"),
+        (["--shift", "1e999"], 2, "'1e999'"),
+        (["--shift", "inf"], 2, "'inf'"),
+        (["--shift="], 2, "''"),
+        (["--trials", "0"], 2, "'0'"),
+        (["--trials", "-5"], 2, "'-5'"),
+        (["--trials", "2147483648"], 2, "'2147483648'"),
+        (["--trials", "ten"], 2, "'ten'"),
+        (["--inversion", "1"], 2, "'1'"),
+        (["--inversion", "YES"], 2, "'YES'"),
+        (["--inversion"], 2, "'--inversion'"),
+        (["--draws=yes"], 2, "'--draws=yes'"),
+        (["--model", "normal"], 2, "'--model'"),
+        # A bad value refuses the run also after good ones.
+        (["--shift", "0.01", "--trials", "20", "--inversion", "maybe"], 2, "'maybe'"),
+    ],
+}
+
+# Options that need words of their own in --help.
+HELP_WORDS = {
+    "KESTOV": ("--model", "--no-wait", "--strict", "--digits", "Without options"),
+    "morvill": ("--shift", "--trials", "--inversion", "--no-wait", "--strict", "--digits",
+                "--draws", "composite_draws.txt", "Without options"),
+}
 
 
 def run(command, folder):
@@ -79,7 +129,8 @@ def main():
                     failures.append(f"{label}: stderr {stderr!r} is not one line naming "
                                     f"{want_in_stderr} with the --help hint")
 
-    for arguments, status, named in USAGE_CASES:
+    usage_cases = USAGE_CASES + PROGRAM_USAGE_CASES[args.name]
+    for arguments, status, named in usage_cases:
         check(arguments, status, None, named)
     check(["--version"], 0, f"{args.name} {args.version}\n", None)
     check(["--help"], 0, f"Usage: {args.name} ", None)
@@ -89,7 +140,8 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix="cli-") as folder:
         help_text = run(base + ["--help"], folder).stdout.decode(errors="replace")
-    for needed in ("files.in", "--threads", "--help", "--version", "Exit status"):
+    for needed in ("files.in", "--threads", "--help", "--version", "Exit status") + \
+            HELP_WORDS[args.name]:
         if needed not in help_text:
             failures.append(f"--help does not mention {needed}")
     if any(len(line) > 79 for line in help_text.splitlines()):
@@ -97,7 +149,7 @@ def main():
 
     for failure in failures:
         print("FAILED:", failure)
-    print(f"{args.name}: {len(USAGE_CASES) + 4} command lines checked")
+    print(f"{args.name}: {len(usage_cases) + 4} command lines checked")
     return 1 if failures else 0
 
 
