@@ -3,6 +3,8 @@
 // can type a key before the wait has begun. With "--fail" it ends at once
 // through the failure exit; with "--fail-after-wait" it first waits for a
 // key of its own, as a failure that says "Press any key to exit." does.
+// A first argument "--no-wait" turns every key wait off first, as the
+// programs' --no-wait does.
 #include "answers.h"
 #include "console.h"
 #include "run_end.h"
@@ -32,6 +34,11 @@ DWORD console_input_mode() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--no-wait") == 0) {
+        textio::set_key_waits(false);
+        --argc;
+        ++argv;
+    }
     if (argc > 1 && std::strcmp(argv[1], "--fail") == 0) {
         std::fputs("probe: failing\n", stdout);
         programs::fail_exit();
