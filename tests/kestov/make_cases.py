@@ -426,15 +426,15 @@ CASES = {
                "one.srs": lines((100, 1), (200, 10), (400, 0.001)),
                "three.srs": lines((100, 3), (200, 10), (400, 0.002))}),
     # --digits: 12800 Hz and 105.946 Hz, which 4 digits print as 1.28e+004
-    # and 105.9, in full; 17 digits give back every double.
+    # and 105.9, in full.
     "digits_8_grid": dict(
         stdin=b"1\n", args=["--digits", "8"],
         files={"files.in": b"a.srs b.srs c.srs\n",
                "a.srs": lines((105.946, 0.5), (12800, 1.25), (100000, 3)),
                "b.srs": lines((105.946, 0.75), (12800, 2.5), (100000, 2)),
                "c.srs": lines((105.946, 0.625), (12800, 1.75), (100000, -1e-7))}),
-    "digits_17_lognormal": dict(
-        stdin=None, args=["--digits", "17", "--model", "lognormal"],
+    "digits_17_normal": dict(
+        stdin=b"1\n", args=["--digits=17"],
         files={"files.in": b"a.srs b.srs c.srs\n",
                "a.srs": lines((105.946, 0.5), (12800, 1.25), (51200, 3)),
                "b.srs": lines((105.946, 0.75), (12800, 2.5), (51200, 2)),
@@ -494,6 +494,15 @@ CASES = {
 }
 
 LINUX_CASES = {
+    # 17 digits show the last bit of log10 and pow, which another C library
+    # (mingw's) may round otherwise than the model's; the normal model's
+    # arithmetic is exact IEEE everywhere (digits_8_grid, tests/batch).
+    "digits_17_lognormal": dict(
+        stdin=None, args=["--digits", "17", "--model", "lognormal"],
+        files={"files.in": b"a.srs b.srs c.srs\n",
+               "a.srs": lines((105.946, 0.5), (12800, 1.25), (51200, 3)),
+               "b.srs": lines((105.946, 0.75), (12800, 2.5), (51200, 2)),
+               "c.srs": lines((105.946, 0.625), (12800, 1.75), (51200, 1e-7))}),
     # A full disk under each output file: the run stops with the message of
     # a file that cannot be written, before anything claims success.
     "report_full_disk": dict(
