@@ -6,7 +6,6 @@
 
 #include "output.h"
 #include "parallel.h"
-#include "run_end.h"
 
 
 namespace morvill {
@@ -23,7 +22,7 @@ struct LineFormat {
     char text[32];
 };
 
-LineFormat line_format(std::int32_t digits) {
+LineFormat line_format_of(std::int32_t digits) {
     LineFormat format;
     const textio::FormatArg precision[] = {digits - 1, digits - 1};
     textio::format_to(format.text, sizeof format.text, " %%10.%lde  %%10.%lde \n", precision, 2);
@@ -33,82 +32,65 @@ LineFormat line_format(std::int32_t digits) {
 // Lines formatted per part when the formatting is shared out.
 constexpr std::int32_t lines_per_part = 8192;
 
-textio::OutStream file;
-
-void append_lines(std::string& text, const char* format, const double* comp, std::int32_t from,
-                  std::int32_t to, double dt) {
+void append_lines(std::string& text, const char* line_format, const double* comp,
+                  std::int32_t from, std::int32_t to, double dt) {
     char line[80];
     for (std::int32_t k = from; k < to; ++k) {
         const textio::FormatArg args[] = {k * dt, comp[k]};
-        std::size_t needed = textio::format_to(line, sizeof line, format, args, 2);
+        std::size_t needed = textio::format_to(line, sizeof line, line_format, args, 2);
         if (needed < sizeof line)
             text.append(line, needed);
         else
-            text += textio::format(format, k * dt, comp[k]);
+            text += textio::format(line_format, k * dt, comp[k]);
     }
-}
-
-bool write_composite(const char* format, const double* comp, std::int32_t length, double dt,
-                     std::int32_t threads) {
-    textio::TemporaryName partial;
-    if (!textio::create_temporary_file(file, composite_file_name, partial)) return false;
-    if (threads <= 1) {
-        for (std::int32_t k = 0; k < length; ++k) textio::print(file, format, k * dt, comp[k]);
-    } else {
-        const std::int32_t parts = (length + lines_per_part - 1) / lines_per_part;
-        std::vector<std::string> texts(parts);
-        textio::for_each_item(threads, parts, [&](std::int32_t part, std::int32_t) {
-            std::int32_t from = part * lines_per_part;
-            append_lines(texts[part], format, comp, from, std::min(length, from + lines_per_part),
-                         dt);
-        });
-        for (const std::string& text : texts) file.write(text.data(), text.size());
-    }
-    return textio::commit_temporary_file(file, partial, composite_file_name);
 }
 
 // Every number with 17 significant digits, which give back the double, so
 // the composite can be rebuilt exactly from the histories and these lines.
-void write_placement_lines(const char* kind, const TrialDraws& draws, std::int32_t nfiles,
-                           const programs::FileName* names, double dt) {
+void write_placement_lines(textio::OutStream& file, const char* kind, const TrialDraws& draws,
+                           const programs::FileName* names, std::int32_t nfiles, double dt) {
     for (std::int32_t i = 0; i < nfiles; ++i)
         textio::print(file, "%s %s %+.0f %ld %.16e\n", kind, names[i], draws.sign[i],
                       draws.shift[i], draws.shift[i] * dt);
 }
 
-bool write_draws(const CompositeFiles& files, std::int32_t nfiles, double dt,
-                 const CompositePlacement& placement) {
+}  // namespace
+
+bool write_draws_file(const CompositePlacement& placement, const programs::FileName* names,
+                      std::int32_t nfiles, double dt) {
+    textio::OutStream file;
     textio::TemporaryName partial;
     if (!textio::create_temporary_file(file, draws_file_name, partial)) return false;
-    write_placement_lines("history", *placement.trial_draws, nfiles, files.names, dt);
+    write_placement_lines(file, "history", placement.trial_draws, names, nfiles, dt);
     textio::print(file, "trial %ld %.16e\n", placement.trial, placement.trial_rms);
-    if (placement.refined_draws != nullptr) {
-        write_placement_lines("refined", *placement.refined_draws, nfiles, files.names, dt);
+    if (placement.refined) {
+        write_placement_lines(file, "refined", placement.refined_draws, names, nfiles, dt);
         textio::print(file, "refinement %ld %.16e\n", placement.refine_round,
                       placement.refined_rms);
     }
     return textio::commit_temporary_file(file, partial, draws_file_name);
 }
 
-}  // namespace
-
-const char* write_composite_files(const CompositeFiles& files, const double* comp,
-                                  std::int32_t length, double dt, std::int32_t nfiles,
-                                  const CompositePlacement& placement, std::int32_t threads) {
-    if (!write_composite(line_format(files.digits).text, comp, length, dt, threads))
-        return composite_file_name;
-    if (files.draws && !write_draws(files, nfiles, dt, placement)) return draws_file_name;
-    return nullptr;
-}
-
 bool write_composite_file(const double* comp, std::int32_t length, double dt,
-                          std::int32_t threads) {
-    return write_composite(line_format(CompositeFiles{}.digits).text, comp, length, dt, threads);
-}
-
-void fail_composite_write(textio::OutStream& console, const char* file_name) {
-    textio::print(console, "\n Failed to write file: %s \n", file_name);
-    programs::fail_exit();
+                          std::int32_t threads, std::int32_t digits) {
+    const LineFormat line_format = line_format_of(digits);
+    textio::OutStream file;
+    textio::TemporaryName partial;
+    if (!textio::create_temporary_file(file, composite_file_name, partial)) return false;
+    if (threads <= 1) {
+        for (std::int32_t k = 0; k < length; ++k)
+            textio::print(file, line_format.text, k * dt, comp[k]);
+    } else {
+        const std::int32_t parts = (length + lines_per_part - 1) / lines_per_part;
+        std::vector<std::string> texts(parts);
+        textio::for_each_item(threads, parts, [&](std::int32_t part, std::int32_t) {
+            std::int32_t from = part * lines_per_part;
+            append_lines(texts[part], line_format.text, comp, from,
+                         std::min(length, from + lines_per_part), dt);
+        });
+        for (const std::string& text : texts) file.write(text.data(), text.size());
+    }
+    return textio::commit_temporary_file(file, partial, composite_file_name);
 }
 
 }  // namespace morvill

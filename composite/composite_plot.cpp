@@ -120,19 +120,17 @@ void draw_best_rms(plot::SvgDocument& svg, const std::vector<Improvement>& impro
 
 }  // namespace
 
-void write_composite_plot(textio::OutStream& console, const HistorySet& histories, double dt,
-                          std::int32_t trials, std::int32_t inversion,
-                          const SearchOutcome& outcome, const RefineOutcome* refined) {
-    if (outcome.improvements.empty()) return;
-    const double* composite = outcome.best_composite;
-    std::vector<double> refined_composite;
+programs::Outcome write_composite_plot(const HistorySet& histories, double dt, std::int32_t trials,
+                                       std::int32_t inversion, const SearchOutcome& outcome,
+                                       const RefineOutcome* refined) {
+    if (outcome.improvements.empty()) return {};
+    // Built again from the draws, as the search and the refinement built the
+    // composite they wrote: the same sums in the same order.
+    const bool was_refined = refined != nullptr && refined->changes > 0;
+    std::vector<double> composite(histories.nmax);
+    trial_composite(histories, was_refined ? refined->draws : outcome.best_draws, composite.data());
     std::string refinement;
-    if (refined != nullptr && refined->changes > 0) {
-        refined_composite.resize(histories.nmax);
-        trial_composite(histories, refined->draws, refined_composite.data());
-        composite = refined_composite.data();
-        refinement = textio::format(", refined to %.5g", refined->final_rms);
-    }
+    if (was_refined) refinement = textio::format(", refined to %.5g", refined->final_rms);
     const bool inversion_allowed =
         make_draw_rule(histories.nfiles, 0.0, trials, inversion).inversion_allowed;
     const Improvement& best = outcome.improvements.back();
@@ -145,17 +143,17 @@ void write_composite_plot(textio::OutStream& console, const HistorySet& historie
                                 inversion_allowed ? "allowed" : "not allowed", best.rms, best.trial,
                                 refinement.c_str()),
                  "title");
-    draw_composite(svg, composite, histories.nmax, dt);
+    draw_composite(svg, composite.data(), histories.nmax, dt);
     draw_best_rms(svg, outcome.improvements, outcome.trials_run);
 
-    std::int32_t left_out = non_finite_samples(composite, histories.nmax);
+    std::int32_t left_out = non_finite_samples(composite.data(), histories.nmax);
     if (left_out > 0)
         svg.add_text(composite_area.left, note_y, "start", note_size,
                      textio::format("%ld composite samples are not finite and are not drawn.",
                                     left_out),
                      "note");
 
-    plot::write_svg_file(console, plot_file_name, svg.finish());
+    return plot::write_svg_file(plot_file_name, svg.finish());
 }
 
 }  // namespace morvill

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "history_set.h"
-#include "output.h"
+#include "run_end.h"
 #include "refine_composite.h"
 #include "search_composite.h"
 
@@ -16,10 +16,10 @@ extern const char* const plot_file_name;
 // Draws what a search found and writes the picture in one step; a search
 // that wrote no composite draws nothing. After a refinement that changed
 // the composite (`refined`, or null), the picture shows the refined
-// composite, as "composite.out" holds it, and the title says so. Ends the
-// run with a message when the file cannot be written.
-void write_composite_plot(textio::OutStream& console, const HistorySet& histories, double dt,
-                          std::int32_t trials, std::int32_t inversion,
-                          const SearchOutcome& outcome, const RefineOutcome* refined);
+// composite, as "composite.out" holds it, and the title says so. A picture
+// that cannot be written is a failure.
+programs::Outcome write_composite_plot(const HistorySet& histories, double dt, std::int32_t trials,
+                                       std::int32_t inversion, const SearchOutcome& outcome,
+                                       const RefineOutcome* refined);
 
 }  // namespace morvill

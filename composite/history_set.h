@@ -17,4 +17,11 @@ struct HistorySet {
     std::int32_t nmax;  // composite length: largest (samples - 1), never below 0
 };
 
+// A history's time step is the mean of its first four intervals, so it
+// needs this many samples.
+constexpr std::int32_t samples_for_time_step = 5;
+inline double time_step_of(const HistorySet& histories, std::int32_t row) {
+    return (histories.time[row][4] - histories.time[row][0]) * 0.25;
+}
+
 }  // namespace morvill

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 #include "answers.h"
 #include "batch_options.h"
@@ -13,6 +14,7 @@
 #include "composite_plot.h"
 #include "console.h"
 #include "history_set.h"
+#include "improvement_sink.h"
 #include "load_histories.h"
 #include "output.h"
 #include "program_name.h"
@@ -21,9 +23,6 @@
 #include "search_composite.h"
 
 namespace {
-
-// The time step is the mean of the first four intervals of the first history.
-constexpr std::int32_t samples_for_dt = 5;
 
 constexpr const char* help_text =
     "Usage: morvill [--shift S] [--trials N] [--inversion yes|no] [--no-wait]\n"
@@ -112,10 +111,11 @@ constexpr programs::ProgramInfo program_info = {morvill::program_name, help_text
 
 // What the options ask of the run, their values checked before any file
 // is touched. An answer given as an option is not asked for.
-struct RunOptions {
+struct BatchOptions {
     bool no_wait = false;
     bool strict = false;
-    morvill::CompositeFiles files;
+    std::int32_t digits = morvill::default_composite_digits;
+    bool draws = false;
     std::optional<double> max_shift;
     std::optional<std::int32_t> trials;
     std::optional<std::int32_t> inversion;  // 1 yes, 2 no, as the typed answers
@@ -123,13 +123,13 @@ struct RunOptions {
 
 constexpr const char* inversion_words[] = {"yes", "no"};
 
-RunOptions read_options(const programs::CommandLine& options) {
-    RunOptions run;
-    run.no_wait = options.has(no_wait_option);
-    run.strict = options.has(strict_option);
-    run.files.digits = programs::digits_from_option(program_info, options, digits_option,
-                                                    run.files.digits);
-    run.files.draws = options.has(draws_option);
+BatchOptions read_options(const programs::CommandLine& options) {
+    BatchOptions batch;
+    batch.no_wait = options.has(no_wait_option);
+    batch.strict = options.has(strict_option);
+    batch.digits = programs::digits_from_option(program_info, options, digits_option,
+                                              morvill::default_composite_digits);
+    batch.draws = options.has(draws_option);
     if (options.has(shift_option)) {
         double shift = 0.0;
         const char* text = options.value(shift_option);
@@ -138,7 +138,7 @@ RunOptions read_options(const programs::CommandLine& options) {
             programs::refuse_argument(
                 program_info, "--shift takes a number of 0 or more (in the time unit of the files), not",
                 text);
-        run.max_shift = shift;
+        batch.max_shift = shift;
     }
     if (options.has(trials_option)) {
         std::int32_t trials = 0;
@@ -146,7 +146,7 @@ RunOptions read_options(const programs::CommandLine& options) {
             programs::refuse_argument(program_info,
                                       "--trials takes a whole number from 1 to 2147483647, not",
                                       options.value(trials_option));
-        run.trials = trials;
+        batch.trials = trials;
     }
     if (options.has(inversion_option)) {
         const std::int32_t answer = programs::word_position(
@@ -154,46 +154,9 @@ RunOptions read_options(const programs::CommandLine& options) {
         if (answer == 0)
             programs::refuse_argument(program_info, "--inversion takes yes or no, not",
                                       options.value(inversion_option));
-        run.inversion = answer;
+        batch.inversion = answer;
     }
-    return run;
-}
-
-// The three search settings, each from its option or, without it, asked.
-struct SearchSettings {
-    double max_shift = 0.0;
-    std::int32_t trials = 0;
-    std::int32_t inversion = 0;
-};
-
-SearchSettings ask_search_settings(textio::OutStream& console, const RunOptions& run) {
-    textio::AnswerReader answers(morvill::program_name);
-    SearchSettings settings;
-    if (run.max_shift) {
-        settings.max_shift = *run.max_shift;
-    } else {
-        textio::print(console, "\n Enter maximum time shift \n");
-        answers.read("Enter maximum time shift", settings.max_shift);
-    }
-    if (run.trials) {
-        settings.trials = *run.trials;
-    } else {
-        textio::print(console, "\n Enter number of trials \n");
-        answers.read("Enter number of trials", settings.trials);
-    }
-    if (run.inversion) {
-        settings.inversion = *run.inversion;
-    } else {
-        textio::print(console, "\n Allow inversion? ");
-        textio::print(console, "\n 1=yes 2=no \n");
-        answers.read("Allow inversion?", settings.inversion);
-    }
-    return settings;
-}
-
-// Under --strict every diagnostic so far ends the run here.
-void end_if_strict(textio::OutStream& console, const RunOptions& run) {
-    if (programs::strict_stop(console, run.strict)) programs::fail_exit();
+    return batch;
 }
 
 // 128 MB, in zero-initialised static storage: untouched rows cost nothing
@@ -212,78 +175,125 @@ void write_banner(textio::OutStream& console) {
 
 // A list that names no history has nothing to compose: the run stops
 // before the time step and the questions, and writes nothing.
-void require_history(textio::OutStream& console) {
-    if (histories.nfiles > 0) return;
-    textio::print(console, "\n The list files.in names no time history. \n");
-    programs::fail_exit();
+programs::Outcome require_history(const morvill::HistorySet& set) {
+    if (set.nfiles > 0) return {};
+    return programs::failure("\n The list files.in names no time history. \n");
 }
 
 // The first history must give a usable time step.
-double derive_dt(textio::OutStream& console) {
-    if (histories.samples[0] < samples_for_dt) {
-        textio::print(console,
-                      "\n The first time history has fewer than %ld samples: no time step. \n",
-                      samples_for_dt);
-        programs::fail_exit();
-    }
-    double dt = (histories.time[0][4] - histories.time[0][0]) * 0.25;
+programs::Result<double> derive_dt(textio::OutStream& console, const morvill::HistorySet& set) {
+    if (set.samples[0] < morvill::samples_for_time_step)
+        return programs::failure(
+            "\n The first time history has fewer than %ld samples: no time step. \n",
+            morvill::samples_for_time_step);
+    const double dt = morvill::time_step_of(set, 0);
     textio::print(console, "\n dt=%8.4g \n", dt);
-    if (!(dt > 0 && std::isfinite(dt))) {
-        textio::print(console, "\n The time step must be a positive number. \n");
-        programs::fail_exit();
-    }
+    if (!(dt > 0 && std::isfinite(dt)))
+        return programs::failure("\n The time step must be a positive number. \n");
     return dt;
+}
+
+struct Answers {
+    double max_shift = 0.0;
+    std::int32_t trials = 0;
+    std::int32_t inversion = 0;
+};
+
+// Each answer from its option or, without it, asked.
+Answers ask_questions(textio::OutStream& console, const BatchOptions& batch) {
+    textio::AnswerReader answers(morvill::program_name);
+    Answers given;
+    if (batch.max_shift) {
+        given.max_shift = *batch.max_shift;
+    } else {
+        textio::print(console, "\n Enter maximum time shift \n");
+        answers.read("Enter maximum time shift", given.max_shift);
+    }
+    if (batch.trials) {
+        given.trials = *batch.trials;
+    } else {
+        textio::print(console, "\n Enter number of trials \n");
+        answers.read("Enter number of trials", given.trials);
+    }
+    if (batch.inversion) {
+        given.inversion = *batch.inversion;
+    } else {
+        textio::print(console, "\n Allow inversion? ");
+        textio::print(console, "\n 1=yes 2=no \n");
+        answers.read("Allow inversion?", given.inversion);
+    }
+    return given;
 }
 
 // A run that wrote no composite names no file: an older composite.out may
 // still be there, from another run.
-[[noreturn]] void fail_without_composite(textio::OutStream& console,
-                                         const morvill::SearchOutcome& outcome) {
-    textio::print(console, "\n No composite was written: %s. \n",
-                  outcome.trials_run > 0 ? "no trial gave an RMS above 0" : "no trial was run");
-    programs::fail_exit();
+programs::Failure no_composite(const morvill::SearchOutcome& outcome) {
+    return programs::failure(
+        "\n No composite was written: %s. \n",
+        outcome.trials_run > 0 ? "no trial gave an RMS above 0" : "no trial was run");
+}
+
+// The road of the run; a failure ends it where it happens.
+programs::Outcome run(textio::OutStream& console, const programs::CommandLine& options,
+                      const BatchOptions& batch) {
+    write_banner(console);
+
+    programs::Result<morvill::HistoryNames> loaded =
+        morvill::load_histories(console, histories, options);
+    if (loaded.failed()) return std::move(loaded).failure();
+    if (programs::Outcome failed = require_history(histories)) return failed;
+    programs::Result<double> time_step = derive_dt(console, histories);
+    if (time_step.failed()) return std::move(time_step).failure();
+    const double dt = time_step.value();
+    morvill::report_other_time_steps(histories, loaded.value(), dt);
+    if (programs::Outcome failed = programs::strict_stop(batch.strict)) return failed;
+
+    const Answers answers = ask_questions(console, batch);
+    if (programs::Outcome failed = morvill::check_search_settings(
+            histories, dt, answers.max_shift, answers.trials))
+        return failed;
+    if (programs::Outcome failed = programs::strict_stop(batch.strict)) return failed;
+    const std::int32_t threads = morvill::search_threads(options, histories, answers.trials);
+    const morvill::CompositeOutput output = {batch.digits,
+                                             batch.draws ? loaded.value().get() : nullptr};
+    morvill::ImprovementSink sink(console, histories, dt, output);
+    programs::Result<morvill::SearchOutcome> searched =
+        morvill::search_composite(sink, histories, dt, answers.max_shift, answers.trials,
+                                  answers.inversion, threads);
+    if (searched.failed()) return std::move(searched).failure();
+    const morvill::SearchOutcome& outcome = searched.value();
+    // A run that wrote no composite ends here, so there is nothing to refine.
+    if (outcome.improvements.empty()) return no_composite(outcome);
+
+    const bool refine = options.has(refine_option);
+    morvill::RefineOutcome refined;
+    if (refine) {
+        programs::Result<morvill::RefineOutcome> refinement = morvill::refine_search_outcome(
+            console, sink, histories, outcome, morvill::allows_inversion(answers.inversion),
+            options);
+        if (refinement.failed()) return std::move(refinement).failure();
+        refined = refinement.value();
+    }
+    if (options.has(plot_option))
+        if (programs::Outcome failed =
+                morvill::write_composite_plot(histories, dt, answers.trials, answers.inversion,
+                                              outcome, refine ? &refined : nullptr))
+            return failed;
+
+    textio::print(console, "\n The output time history is: %s \n", morvill::composite_file_name);
+    textio::print(console, "\n\n Calculation complete. \n Press any key to exit.");
+    textio::wait_for_key();
+    return {};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const programs::CommandLine options = programs::parse_command_line(argc, argv, program_info);
-    RunOptions run = read_options(options);
-    textio::set_key_waits(!run.no_wait);
+    const BatchOptions batch = read_options(options);
+    textio::set_key_waits(!batch.no_wait);
     textio::OutStream console;
     console.open_console();
-    write_banner(console);
-
-    morvill::load_histories(console, histories, options);
-    require_history(console);
-    double dt = derive_dt(console);
-    morvill::report_other_time_steps(histories, dt);
-    end_if_strict(console, run);
-
-    const SearchSettings settings = ask_search_settings(console, run);
-    const double max_shift = settings.max_shift;
-    const std::int32_t trials = settings.trials;
-    const std::int32_t inversion = settings.inversion;
-    morvill::check_search_settings(console, histories, dt, max_shift, trials);
-    end_if_strict(console, run);
-
-    run.files.names = morvill::history_names();
-    const std::int32_t threads = morvill::search_threads(options, histories, trials);
-    const morvill::SearchOutcome outcome = morvill::search_composite(
-        console, histories, dt, max_shift, trials, inversion, threads, run.files);
-    // A run that wrote no composite ends here, so there is nothing to refine.
-    if (outcome.improvements.empty()) fail_without_composite(console, outcome);
-    morvill::RefineOutcome refined;
-    if (options.has(refine_option))
-        refined = morvill::refine_search_outcome(console, histories, outcome, dt,
-                                                 morvill::allows_inversion(inversion), options,
-                                                 run.files);
-    if (options.has(plot_option))
-        morvill::write_composite_plot(console, histories, dt, trials, inversion, outcome,
-                                      options.has(refine_option) ? &refined : nullptr);
-
-    textio::print(console, "\n The output time history is: %s \n", morvill::composite_file_name);
-    textio::print(console, "\n\n Calculation complete. \n Press any key to exit.");
-    textio::wait_for_key();
-    return 0;
+    const programs::Outcome outcome = run(console, options, batch);
+    return programs::end_run(console, outcome);
 }

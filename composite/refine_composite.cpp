@@ -9,7 +9,6 @@
 #include "composite_sums.h"
 #include "output.h"
 #include "placement_sums.h"
-#include "search_progress.h"
 #include "shift_correlation.h"
 
 namespace morvill {
@@ -65,12 +64,11 @@ struct WindowSums {
 
 class Refiner {
 public:
-    Refiner(textio::OutStream& console, const HistorySet& histories, const TrialDraws& start,
-            const RefineSettings& settings, const RefineProgress& progress)
-        : console_(console),
+    Refiner(ImprovementSink& sink, const HistorySet& histories, const TrialDraws& start,
+            const RefineSettings& settings)
+        : sink_(sink),
           histories_(histories),
           settings_(settings),
-          progress_(progress),
           length_(histories.nmax),
           widest_useful_(widest_useful_shift(histories, settings.largest_shift)),
           sums_(histories, settings.threads),
@@ -78,7 +76,6 @@ public:
           cross_(widest_useful_ + 1),
           composite_(histories.nmax) {
         outcome_.draws = start;
-        start_draws_ = start;
         double sumsq = trial_composite(histories_, outcome_.draws, composite_.data());
         rms_ = rms_of(sumsq);
         outcome_.start_rms = rms_;
@@ -88,8 +85,9 @@ public:
         for (std::int32_t round = 1; round <= refine_round_limit; ++round) {
             bool changed = false;
             for (std::int32_t i = 0; i < histories_.nfiles; ++i) {
-                if (progress_.turn) progress_.turn({round, i + 1, rms_});
+                sink_.refine_turn(round, i + 1, rms_);
                 if (improve_history(round, i)) changed = true;
+                if (write_failed_) return outcome_;
             }
             outcome_.rounds = round;
             if (!changed) break;
@@ -97,6 +95,9 @@ public:
         outcome_.final_rms = rms_;
         return outcome_;
     }
+
+    // A composite could not be written: the refinement ended there.
+    bool write_failed() const { return write_failed_; }
 
 private:
     // Shifts past a history's last sample read only zeros, as its own
@@ -120,25 +121,10 @@ private:
         outcome_.draws.shift[i] = best.shift;
         rms_ = best_rms;
         ++outcome_.changes;
-        report_change(round, i);
+        sink_.show_refine_change(round, i + 1, rms_, outcome_.draws);
         sums_.composite(best.sign, best.shift, composite_.data());
-        const CompositePlacement placement{&start_draws_,  settings_.start_trial,
-                                           settings_.start_trial_rms, &outcome_.draws, round,
-                                           rms_};
-        const char* failed = write_composite_files(settings_.files, composite_.data(), length_,
-                                                   settings_.dt, histories_.nfiles, placement,
-                                                   settings_.threads);
-        if (failed != nullptr) fail_composite_write(console_, failed);
+        if (!sink_.write_composite(composite_.data())) write_failed_ = true;
         return true;
-    }
-
-    void report_change(std::int32_t round, std::int32_t i) {
-        if (progress_.before_message) progress_.before_message();
-        textio::print(console_, "\n Refine round %ld, history %ld: RMS %10.5g\n", round, i + 1,
-                      rms_);
-        for (std::int32_t j = 0; j < histories_.nfiles; ++j)
-            textio::print(console_, " %4.1f  %ld \n", outcome_.draws.sign[j],
-                          outcome_.draws.shift[j]);
     }
 
     // The estimate of every placement of history i, sum of the others'
@@ -200,10 +186,9 @@ private:
         return a.sign > b.sign;
     }
 
-    textio::OutStream& console_;
+    ImprovementSink& sink_;
     const HistorySet& histories_;
     const RefineSettings settings_;
-    const RefineProgress& progress_;
     const std::int32_t length_;
     const std::int32_t widest_useful_;
     PlacementSums sums_;
@@ -212,49 +197,37 @@ private:
     std::vector<double> cross_;
     std::vector<double> composite_;
     RefineOutcome outcome_;
-    TrialDraws start_draws_{};
     double rms_ = 0.0;
+    bool write_failed_ = false;
 };
 
 }  // namespace
 
-RefineOutcome refine_composite(textio::OutStream& console, const HistorySet& histories,
-                               const TrialDraws& start, const RefineSettings& settings,
-                               const RefineProgress& progress) {
-    Refiner refiner(console, histories, start, settings, progress);
+programs::Result<RefineOutcome> refine_composite(ImprovementSink& sink, const HistorySet& histories,
+                                                 const TrialDraws& start,
+                                                 const RefineSettings& settings) {
+    sink.begin_refinement(settings.threads);
+    Refiner refiner(sink, histories, start, settings);
     RefineOutcome outcome = refiner.run();
-    if (progress.before_message) progress.before_message();
-    double gain = (outcome.final_rms - outcome.start_rms) / outcome.start_rms * 100.0;
-    textio::print(console, "\n Refinement: RMS %.5g to %.5g, %.2f %% higher, after round %ld. \n",
-                  outcome.start_rms, outcome.final_rms, gain, outcome.rounds);
+    if (refiner.write_failed()) return programs::cannot_write(sink.failed_file());
+    sink.show_refine_gain(outcome.start_rms, outcome.final_rms, outcome.rounds);
+    sink.clear_progress();
     return outcome;
 }
 
-RefineOutcome refine_search_outcome(textio::OutStream& console, const HistorySet& histories,
-                                    const SearchOutcome& outcome, double dt,
-                                    bool inversion_allowed, const programs::CommandLine& options,
-                                    const CompositeFiles& files) {
+programs::Result<RefineOutcome> refine_search_outcome(textio::OutStream& console,
+                                                      ImprovementSink& sink,
+                                                      const HistorySet& histories,
+                                                      const SearchOutcome& outcome,
+                                                      bool inversion_allowed,
+                                                      const programs::CommandLine& options) {
     if (outcome.improvements.empty()) {
         textio::print(console, "\n No composite to refine. \n");
-        return {};
+        return RefineOutcome{};
     }
-    const RefineSettings settings = {dt,
-                                     inversion_allowed,
-                                     outcome.largest_draw_shift,
-                                     programs::worker_threads(options, histories.nmax),
-                                     files,
-                                     outcome.improvements.back().trial,
-                                     outcome.improvements.back().rms};
-    ProgressLine line(0);
-    const RefineProgress progress = {
-        [&](const RefineStatus& status) {
-            line.update_refinement(status.round, status.history, histories.nfiles, status.rms);
-        },
-        [&] { line.clear(); }};
-    RefineOutcome refined = refine_composite(console, histories, outcome.best_draws, settings,
-                                             progress);
-    line.clear();
-    return refined;
+    const RefineSettings settings = {inversion_allowed, outcome.largest_draw_shift,
+                                     programs::worker_threads(options, histories.nmax)};
+    return refine_composite(sink, histories, outcome.best_draws, settings);
 }
 
 }  // namespace morvill

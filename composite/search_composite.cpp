@@ -6,17 +6,15 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "command_line.h"
 #include "composite_file.h"
 #include "composite_sums.h"
 #include "diagnostics.h"
-#include "output.h"
 #include "program_name.h"
 #include "rand15.h"
-#include "run_end.h"
-#include "search_progress.h"
 
 namespace morvill {
 
@@ -32,9 +30,6 @@ constexpr std::int32_t slots_per_worker = 4;
 // on one thread; starting threads would cost more than they bring.
 constexpr double threaded_work_threshold = 4e6;
 
-// The composite of the best trial so far, as written.
-double comp[row_samples];
-
 // One group of consecutive trials: its draws, and once evaluated, its sums
 // of squares.
 struct GroupSlot {
@@ -46,17 +41,14 @@ struct GroupSlot {
 
 // A shift that the rows cannot honour (negative, or beyond any count of
 // samples) is refused before the first trial.
-void check_shift_range(textio::OutStream& console, double max_shift, double scale) {
-    if (!(max_shift >= 0)) {
-        textio::print(console, "\n The maximum time shift must not be negative. \n");
-        programs::fail_exit();
-    }
-    if (!(drawn_shift(rand15_max, scale) <= largest_shift)) {
-        textio::print(console,
-                      "\n The maximum time shift is too large: at most %ld samples are allowed. \n",
-                      largest_shift);
-        programs::fail_exit();
-    }
+programs::Outcome check_shift_range(double max_shift, double scale) {
+    if (!(max_shift >= 0))
+        return programs::failure("\n The maximum time shift must not be negative. \n");
+    if (!(drawn_shift(rand15_max, scale) <= largest_shift))
+        return programs::failure(
+            "\n The maximum time shift is too large: at most %ld samples are allowed. \n",
+            largest_shift);
+    return {};
 }
 
 // Only trial 0 is placed without shifts; a search of one trial draws
@@ -81,26 +73,12 @@ void warn_of_long_shifts(const HistorySet& histories, double scale, std::int32_t
                      largest_draw_shift, longest, share);
 }
 
-void report_improvement(textio::OutStream& console, std::int32_t t, double rms,
-                        const TrialDraws& draws, std::int32_t nfiles) {
-    textio::print(console, "\n %ld %10.5g\n", t, rms);
-    for (std::int32_t i = 0; i < nfiles; ++i)
-        textio::print(console, " %4.1f  %ld \n", draws.sign[i], draws.shift[i]);
-}
-
 // What the main thread carries from group to group, in trial order.
 struct SearchState {
-    textio::OutStream& console;
+    ImprovementSink& sink;
     const HistorySet& histories;
-    double dt;
     double best_rms;
     SearchOutcome& outcome;
-    ProgressLine progress;
-    // A composite is formatted on the search's threads too: the workers
-    // wait for nothing but the slots the writer has not taken yet.
-    std::int32_t write_threads;
-    const CompositeFiles& files;
-    const char* failed_file = nullptr;
 };
 
 void draw_group(std::uint32_t& rand_state, const DrawRule& rule, std::int32_t group,
@@ -119,20 +97,11 @@ bool take_group(SearchState& state, const GroupSlot& slot) {
         double rms = std::sqrt(slot.sumsq[g] / length);
         if (!(rms > state.best_rms)) continue;
         state.best_rms = rms;
-        state.progress.clear();
-        report_improvement(state.console, slot.first + g, rms, slot.draws[g],
-                           state.histories.nfiles);
-        trial_composite(state.histories, slot.draws[g], comp);
-        const CompositePlacement placement{&slot.draws[g], slot.first + g, rms};
-        state.failed_file =
-            write_composite_files(state.files, comp, state.histories.nmax, state.dt,
-                                  state.histories.nfiles, placement, state.write_threads);
-        if (state.failed_file != nullptr) return false;
+        if (!state.sink.trial_improved(slot.first + g, rms, slot.draws[g])) return false;
         state.outcome.improvements.push_back({slot.first + g, rms});
         state.outcome.best_draws = slot.draws[g];
-        state.outcome.best_composite = comp;
     }
-    state.progress.update_trials(slot.first + slot.count, state.best_rms);
+    state.sink.trials_done(slot.first + slot.count, state.best_rms);
     return true;
 }
 
@@ -256,36 +225,38 @@ std::int32_t search_threads(const programs::CommandLine& options, const HistoryS
     return programs::worker_threads(options, groups);
 }
 
-void check_search_settings(textio::OutStream& console, const HistorySet& histories, double dt,
-                           double max_shift, std::int32_t trials) {
+programs::Outcome check_search_settings(const HistorySet& histories, double dt,
+                                        double max_shift, std::int32_t trials) {
     // Without histories every RMS is 0 / 0 and nothing is ever drawn.
-    if (histories.nfiles == 0 || histories.nmax == 0) return;
+    if (histories.nfiles == 0 || histories.nmax == 0) return {};
     const double scale = max_shift / dt;
-    check_shift_range(console, max_shift, scale);
+    if (programs::Outcome failed = check_shift_range(max_shift, scale)) return failed;
     warn_of_long_shifts(histories, scale,
                         static_cast<std::int32_t>(drawn_shift(rand15_max, scale)), trials);
+    return {};
 }
 
-SearchOutcome search_composite(textio::OutStream& console, const HistorySet& histories,
-                               double dt, double max_shift, std::int32_t trials,
-                               std::int32_t inversion, std::int32_t threads,
-                               const CompositeFiles& files) {
+programs::Result<SearchOutcome> search_composite(ImprovementSink& sink, const HistorySet& histories,
+                                                 double dt, double max_shift, std::int32_t trials,
+                                                 std::int32_t inversion, std::int32_t threads) {
     SearchOutcome outcome;
     double scale = max_shift / dt;
     if (histories.nfiles == 0 || histories.nmax == 0) return outcome;
-    check_shift_range(console, max_shift, scale);
+    if (programs::Outcome failed = check_shift_range(max_shift, scale)) return std::move(*failed);
     outcome.largest_draw_shift = static_cast<std::int32_t>(drawn_shift(rand15_max, scale));
     if (trials <= 0) return outcome;
     outcome.trials_run = trials;
 
     const DrawRule rule = make_draw_rule(histories.nfiles, scale, trials, inversion);
     const std::int32_t groups = (trials - 1) / group_trials + 1;
-    SearchState state{console, histories, dt,      0.0,
-                      outcome, ProgressLine(trials), threads, files};
+    // A composite is formatted on the search's threads too: the workers
+    // wait for nothing but the slots the writer has not taken yet.
+    sink.begin_search(trials, threads);
+    SearchState state{sink, histories, 0.0, outcome};
     const bool written = threads <= 1 ? search_on_this_thread(state, rule, trials, groups)
                                       : search_on_workers(state, rule, trials, groups, threads);
-    state.progress.clear();
-    if (!written) fail_composite_write(console, state.failed_file);
+    sink.clear_progress();
+    if (!written) return programs::cannot_write(sink.failed_file());
     return outcome;
 }
 

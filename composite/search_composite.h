@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "command_line.h"
-#include "composite_file.h"
 #include "history_set.h"
-#include "output.h"
+#include "improvement_sink.h"
+#include "run_end.h"
 #include "trial_draws.h"
 
 namespace morvill {
@@ -22,7 +22,6 @@ struct SearchOutcome {
     std::int32_t trials_run = 0;
     std::vector<Improvement> improvements;  // in trial order; empty: nothing written
     TrialDraws best_draws{};                // the last improvement's placement
-    const double* best_composite = nullptr; // [0 .. nmax), as written to the file
     std::int32_t largest_draw_shift = 0;    // the largest shift a draw can give
 };
 
@@ -32,22 +31,21 @@ struct SearchOutcome {
 std::int32_t search_threads(const programs::CommandLine& options, const HistorySet& histories,
                             std::int32_t trials);
 
-// Ends the run with a message when the maximum shift is negative or too
-// large to count in samples; says on standard error when the shifts reach
-// past the longest history. The search refuses such a shift too, but says
-// nothing, so that a caller can stop (--strict) before the first trial.
-void check_search_settings(textio::OutStream& console, const HistorySet& histories, double dt,
-                           double max_shift, std::int32_t trials);
+// Fails when the maximum shift is negative or too large to count in
+// samples; says on standard error when the shifts reach past the longest
+// history. The search refuses such a shift too but says nothing, so that
+// a caller can stop (--strict) between this and the first trial.
+programs::Outcome check_search_settings(const HistorySet& histories, double dt,
+                                        double max_shift, std::int32_t trials);
 
-// Runs `trials` trials; reports every improvement on the console and keeps
-// the best composite in "composite.out" (and its placement, with draws).
-// Ends the run with a message when the maximum shift is negative or too
-// large to count in samples, or when a file cannot be written. The trials
-// are evaluated on `threads` threads (the calling one only, for 1) with the
+// Runs `trials` trials; every improvement goes to the sink, which shows it
+// and keeps the best composite in "composite.out". Fails when the maximum
+// shift is negative or too large to count in samples, or when a composite
+// (or with draws its placement) cannot be written. The trials are
+// evaluated on `threads` threads (the calling one only, for 1) with the
 // same result for any count.
-SearchOutcome search_composite(textio::OutStream& console, const HistorySet& histories,
-                               double dt, double max_shift, std::int32_t trials,
-                               std::int32_t inversion, std::int32_t threads,
-                               const CompositeFiles& files = {});
+programs::Result<SearchOutcome> search_composite(ImprovementSink& sink, const HistorySet& histories,
+                                                 double dt, double max_shift, std::int32_t trials,
+                                                 std::int32_t inversion, std::int32_t threads);
 
 }  // namespace morvill

@@ -1,16 +1,17 @@
 // The file-status report "file_check.txt" and its shorter console table.
 #pragma once
 
-#include "instream.h"
+#include "file_list.h"
 #include "output.h"
+#include "run_end.h"
 #include "srs_set.h"
 
 namespace kestov {
 
-// Reads the names again from the (rewound) list, writes one report line and
-// one console line per spectrum and closes the report. A list that cannot be
-// read or a report that cannot be written whole ends the run.
-void write_file_status(textio::OutStream& console, textio::InStream& list,
-                       textio::OutStream& report, const SpectrumSet& set);
+// Writes one report line and one console line per spectrum, `names` in list
+// order, and closes the report; a report that cannot be written whole is a
+// failure.
+programs::Outcome write_file_status(textio::OutStream& console, const programs::FileName* names,
+                                    textio::OutStream& report, const SpectrumSet& set);
 
 }  // namespace kestov

@@ -4,11 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
 #include "diagnostics.h"
 #include "file_list.h"
 #include "file_names.h"
-#include "output.h"
 #include "run_end.h"
 
 namespace kestov {
@@ -105,22 +103,18 @@ SyncFailure first_sync_failure(const SpectrumSet& set) {
     return {false, 0, 0, 0};
 }
 
-void check_frequency_sync(textio::OutStream& console, const SpectrumSet& set,
-                          const programs::FileName* names) {
+programs::Outcome check_frequency_sync(const SpectrumSet& set, const programs::FileName* names) {
     const SyncFailure failure = first_sync_failure(set);
-    if (!failure.found) return;
+    if (!failure.found) return {};
     report_out_of_step(set, names, failure);
     const double fi = set.freq[failure.i][failure.p];
     const double fj = set.freq[failure.j][failure.p];
-    textio::print(console, "\n  i=%ld j=%ld k=%ld \n", failure.i, failure.j, failure.p);
-    textio::print(console, " %12.5g \n", fi);
-    textio::print(console, " %12.5g \n", fj);
-    textio::print(console, " %12.5g \n", std::fabs(fi - fj));
-    textio::print(console, "\n Frequency synchronization error \n");
-    textio::print(console, "\n\n   Please open %s to check file status. \n", report_file_name);
-    textio::print(console, "\n\n Press any key to exit.");
-    textio::wait_for_key();
-    programs::fail_exit(programs::KeyWait::done);
+    return programs::failure_with_key_wait(
+        "\n  i=%ld j=%ld k=%ld \n %12.5g \n %12.5g \n %12.5g \n"
+        "\n Frequency synchronization error \n"
+        "\n\n   Please open %s to check file status. \n"
+        "\n\n Press any key to exit.",
+        failure.i, failure.j, failure.p, fi, fj, std::fabs(fi - fj), report_file_name);
 }
 
 }  // namespace kestov

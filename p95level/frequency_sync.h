@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "file_list.h"
-#include "output.h"
+#include "run_end.h"
 #include "srs_set.h"
 
 namespace kestov {
@@ -26,10 +26,9 @@ SyncFailure first_sync_failure_nested(const SpectrumSet& set);
 // Same result in a few contiguous passes over the table.
 SyncFailure first_sync_failure(const SpectrumSet& set);
 
-// Returns when every comparison passes; otherwise says on standard error
-// which files and frequencies are out of step, prints the failure, waits
-// for a key and ends the run. `names` are the spectra's, in list order.
-void check_frequency_sync(textio::OutStream& console, const SpectrumSet& set,
-                          const programs::FileName* names);
+// Nothing when every comparison passes; otherwise says on standard error
+// which files and frequencies are out of step and fails, with the key wait.
+// `names` are the spectra's, in list order.
+programs::Outcome check_frequency_sync(const SpectrumSet& set, const programs::FileName* names);
 
 }  // namespace kestov

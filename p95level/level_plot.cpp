@@ -200,8 +200,8 @@ void draw_note(plot::SvgDocument& svg, const SpectrumSet& set, const Extent& ext
 
 }  // namespace
 
-void write_level_plot(textio::OutStream& console, const programs::FileName* names,
-                      const SpectrumSet& set, std::int32_t distribution, const P95Levels& levels) {
+programs::Outcome write_level_plot(const programs::FileName* names, const SpectrumSet& set,
+                                   std::int32_t distribution, const P95Levels& levels) {
     const bool lognormal = distribution == lognormal_distribution;
     const Extent extent = measure(set, lognormal, levels);
     const plot::Axis x = plot::make_log_axis(extent.x, plot_area.left, plot_area.right);
@@ -230,7 +230,7 @@ void write_level_plot(textio::OutStream& console, const programs::FileName* name
     draw_legend(svg, names, set, lognormal);
     draw_note(svg, set, extent);
 
-    plot::write_svg_file(console, plot_file_name, svg.finish());
+    return plot::write_svg_file(plot_file_name, svg.finish());
 }
 
 }  // namespace kestov

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "file_list.h"
-#include "output.h"
+#include "run_end.h"
 #include "p95_statistics.h"
 #include "srs_set.h"
 
@@ -13,9 +13,9 @@ namespace kestov {
 // Draws the level, the mean level and every spectrum's points in the common
 // band (each as a line and named, or, for many spectra, as the band between
 // their smallest and largest values), and writes the picture in one step.
-// `names` are the spectra's names in list order. Ends the run with a
-// message when the file cannot be written.
-void write_level_plot(textio::OutStream& console, const programs::FileName* names,
-                      const SpectrumSet& set, std::int32_t distribution, const P95Levels& levels);
+// `names` are the spectra's names in list order. A picture that cannot be
+// written is a failure.
+programs::Outcome write_level_plot(const programs::FileName* names, const SpectrumSet& set,
+                                   std::int32_t distribution, const P95Levels& levels);
 
 }  // namespace kestov

@@ -1,20 +1,24 @@
 // KESTOV: the P95/50 level of a set of shock response spectra.
 //
-// The run: banner and key wait, the list and the two output files, the
-// distribution answer, the two loading passes, the file-status report and
-// the synchronization check, the statistics, the closing messages.
+// The run (see run() below): banner and key wait, the list and the two
+// output files, the distribution answer, the two loading passes, the
+// file-status report and the synchronization check, the statistics, the
+// picture, the closing messages.
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 
 #include "answers.h"
 #include "batch_options.h"
+#include "command_line.h"
 #include "console.h"
 #include "diagnostics.h"
 #include "file_list.h"
 #include "file_names.h"
 #include "file_status.h"
 #include "frequency_sync.h"
+#include "instream.h"
 #include "level_plot.h"
 #include "output.h"
 #include "p95_statistics.h"
@@ -123,10 +127,9 @@ void write_banner(textio::OutStream& out) {
     textio::print(out, "\n\n   Press any key to continue.\n\n");
 }
 
-void create_output(textio::OutStream& console, textio::OutStream& stream, const char* file_name) {
-    if (stream.create(file_name)) return;
-    textio::print(console, " Failed to create file: %s \n", file_name);
-    programs::fail_exit();
+programs::Outcome create_output(textio::OutStream& stream, const char* file_name) {
+    if (stream.create(file_name)) return {};
+    return programs::failure(" Failed to create file: %s \n", file_name);
 }
 
 // Only 2 means lognormal, so a slip (3, letters, no answer at all) gives
@@ -134,7 +137,7 @@ void create_output(textio::OutStream& console, textio::OutStream& stream, const 
 std::int32_t ask_distribution(textio::OutStream& console) {
     textio::print(console, "\n\n Select distribution ");
     textio::print(console, "\n  1=normal  2=lognormal \n");
-    static textio::AnswerReader answers(program_name);
+    textio::AnswerReader answers(program_name);
     std::int32_t distribution = 0;
     const bool answered = answers.read("Select distribution", distribution);
     if (distribution == normal_distribution || distribution == lognormal_distribution)
@@ -151,17 +154,10 @@ std::int32_t ask_distribution(textio::OutStream& console) {
     return distribution;
 }
 
-// Under --strict every diagnostic so far ends the run here.
-void end_if_strict(textio::OutStream& console, const RunOptions& run) {
-    if (programs::strict_stop(console, run.strict)) programs::fail_exit();
-}
-
-void require_two_spectra(textio::OutStream& console) {
-    if (spectra.nfiles >= minimum_spectra) return;
-    textio::print(console, "\n Error: at least two SRS input files are required. \n");
-    textio::print(console, "\n\n Press any key to exit.");
-    textio::wait_for_key();
-    programs::fail_exit(programs::KeyWait::done);
+programs::Outcome require_two_spectra(const SpectrumSet& set) {
+    if (set.nfiles >= minimum_spectra) return {};
+    return programs::failure_with_key_wait(
+        "\n Error: at least two SRS input files are required. \n\n\n Press any key to exit.");
 }
 
 void write_closing(textio::OutStream& out) {
@@ -172,53 +168,68 @@ void write_closing(textio::OutStream& out) {
     textio::print(out, "\n\n Press any key to exit.");
 }
 
-// Streams of the whole run; static so that they outlive every stage.
-textio::OutStream console;
-textio::InStream list;
-textio::OutStream report;
-textio::OutStream result;
+// Some 80 MB in zero-initialised static storage: untouched rows cost
+// nothing and every entry past a spectrum's count reads 0.
+SpectrumSet spectra;
+
+// The road of the run; a failure ends it where it happens.
+programs::Outcome run(textio::OutStream& console, const programs::CommandLine& options,
+                      const RunOptions& batch) {
+    write_banner(console);
+    textio::wait_for_key();
+
+    textio::InStream list;
+    if (programs::Outcome failed = programs::open_list(list)) return failed;
+    textio::OutStream report;
+    textio::OutStream result;
+    // Under --strict the files are created only once the input has read
+    // without a diagnostic, so a refused run leaves older ones as they were.
+    auto create_outputs = [&]() -> programs::Outcome {
+        if (programs::Outcome failed = create_output(report, report_file_name)) return failed;
+        return create_output(result, result_file_name);
+    };
+    if (!batch.strict)
+        if (programs::Outcome failed = create_outputs()) return failed;
+    const std::int32_t distribution =
+        batch.distribution != 0 ? batch.distribution : ask_distribution(console);
+    if (programs::Outcome failed = programs::strict_stop(batch.strict)) return failed;
+
+    programs::Result<SpectrumList> band = find_common_band(console, list, options);
+    if (band.failed()) return std::move(band).failure();
+    if (programs::Outcome failed = programs::strict_stop(batch.strict)) return failed;
+    SpectrumList& listed = band.value();
+    if (programs::Outcome failed = load_spectra(listed, distribution, spectra)) return failed;
+    if (programs::Outcome failed = require_two_spectra(spectra)) return failed;
+    if (programs::Outcome failed = programs::strict_stop(batch.strict)) return failed;
+    if (batch.strict)
+        if (programs::Outcome failed = create_outputs()) return failed;
+
+    const programs::FileName* names = listed.names.get();
+    if (programs::Outcome failed = write_file_status(console, names, report, spectra))
+        return failed;
+    if (programs::Outcome failed = check_frequency_sync(spectra, names)) return failed;
+    const P95Levels levels =
+        compute_p95_50(console, spectra, distribution, result, batch.digits);
+    if (!result.close()) return programs::cannot_write(result_file_name);
+    if (batch.plot)
+        if (programs::Outcome failed = write_level_plot(names, spectra, distribution, levels))
+            return failed;
+
+    write_closing(console);
+    textio::wait_for_key();
+    return {};
+}
 
 }  // namespace
 }  // namespace kestov
 
 int main(int argc, char** argv) {
-    using namespace kestov;
-    const programs::CommandLine options = programs::parse_command_line(argc, argv, program_info);
-    const RunOptions run = read_options(options);
-    textio::set_key_waits(!run.no_wait);
+    const programs::CommandLine options =
+        programs::parse_command_line(argc, argv, kestov::program_info);
+    const kestov::RunOptions batch = kestov::read_options(options);
+    textio::set_key_waits(!batch.no_wait);
+    textio::OutStream console;
     console.open_console();
-    write_banner(console);
-    textio::wait_for_key();
-
-    if (!programs::open_list(console, list)) programs::fail_exit();
-    // Under --strict the files are created only once the input has read
-    // without a diagnostic, so a refused run leaves older ones as they were.
-    if (!run.strict) {
-        create_output(console, report, report_file_name);
-        create_output(console, result, result_file_name);
-    }
-    const std::int32_t distribution =
-        run.distribution != 0 ? run.distribution : ask_distribution(console);
-    end_if_strict(console, run);
-
-    find_common_band(console, list, options);
-    end_if_strict(console, run);
-    load_spectra(console, distribution);
-    require_two_spectra(console);
-    end_if_strict(console, run);
-    if (run.strict) {
-        create_output(console, report, report_file_name);
-        create_output(console, result, result_file_name);
-    }
-
-    list.rewind();
-    write_file_status(console, list, report, spectra);
-    check_frequency_sync(console, spectra, spectrum_names());
-    const P95Levels levels = compute_p95_50(console, spectra, distribution, result, run.digits);
-    if (!result.close()) fail_to_write(console, result_file_name);
-    if (run.plot) write_level_plot(console, spectrum_names(), spectra, distribution, levels);
-
-    write_closing(console);
-    textio::wait_for_key();
-    return 0;
+    const programs::Outcome outcome = kestov::run(console, options, batch);
+    return programs::end_run(console, outcome);
 }

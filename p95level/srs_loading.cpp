@@ -4,12 +4,9 @@
 #include <memory>
 
 #include "diagnostics.h"
-#include "file_list.h"
 #include "file_names.h"
 #include "output.h"
-#include "parallel.h"
 #include "readers.h"
-#include "run_end.h"
 #include "srs_set.h"
 
 namespace kestov {
@@ -23,24 +20,6 @@ constexpr double initial_fmin = 0.0;
 constexpr double initial_fmax = 1e99;
 // The synchronization tolerance, as a share of the first spectrum's spacing.
 constexpr double tolerance_per_spacing = 0.2;
-
-// One slot more than there are table rows, so that a name past the limit
-// is seen and refused.
-programs::FileName names[max_spectra + 1];
-programs::NameList list_names;
-// Chosen once for both passes, from the sizes of the files.
-std::int32_t loading_thread_count = 1;
-
-// One stream per loading thread, kept for both passes so that each buffer is
-// allocated once.
-std::unique_ptr<textio::InStream[]> readers;
-std::int32_t reader_count = 0;
-
-void provide_readers(std::int32_t threads) {
-    if (reader_count >= threads) return;
-    readers = std::make_unique<textio::InStream[]>(threads);
-    reader_count = threads;
-}
 
 // Every read of both passes goes to one pair of reader targets, whose
 // values carry from one read, one file and one pass to the next. A file is
@@ -66,7 +45,6 @@ struct BandScan {
     std::int32_t wide_line;  // a first line of more than two numbers, or 0
     ReadingStop stop;
 };
-BandScan band_scans[max_spectra];
 
 BandScan scan_band(textio::InStream& data, const char* name) {
     BandScan scan{};
@@ -114,9 +92,9 @@ struct RowLoad {
     std::int32_t count;
     double span;  // last kept frequency minus the first
 };
-RowLoad row_loads[max_spectra];
 
-struct Band {
+// The points a row keeps, and how its amplitudes are read.
+struct KeptRange {
     double fmin;
     double fmax;
     bool lognormal;
@@ -124,15 +102,13 @@ struct Band {
 
 // Reads spectrum s into its table row. `carried_a` holds the target a that
 // the files before it left, when it is known.
-RowLoad load_row(textio::InStream& data, std::int32_t s, const Band& band, bool a_known,
-                 double carried_a) {
+RowLoad load_row(textio::InStream& data, const char* name, double* freq, double* amp,
+                 const KeptRange& band, bool a_known, double carried_a) {
     RowLoad load{};
-    if (!data.open_file(names[s])) {
+    if (!data.open_file(name)) {
         load.failure = RowFailure::cannot_open;
         return load;
     }
-    double* freq = spectra.freq[s];
-    double* amp = spectra.amp[s];
     double f = 0.0;
     double a = carried_a;
     int got = 0;
@@ -175,21 +151,6 @@ RowLoad load_row(textio::InStream& data, std::int32_t s, const Band& band, bool 
     return load;
 }
 
-// Runs `load(s, data)` for the spectra [0, files) on `threads` threads and
-// returns the first s, in list order, for which it reported a failure, or
-// `files`. Files after a known failure are not started.
-template <class Load>
-std::int32_t load_in_parallel(std::int32_t threads, std::int32_t files, Load load) {
-    provide_readers(threads);
-    return textio::for_each_item_until_failure(
-        threads, files, [&](std::int32_t s, std::int32_t worker) { return load(s, readers[worker]); });
-}
-
-[[noreturn]] void fail_to_open(textio::OutStream& console, const char* file_name) {
-    programs::report_cannot_open(console, file_name);
-    programs::fail_exit(programs::KeyWait::done);
-}
-
 void report_band_scan(const char* name, const BandScan& scan) {
     if (scan.wide_line > 0)
         textio::report_more_than_two_columns(program_name, name, scan.wide_line);
@@ -197,8 +158,9 @@ void report_band_scan(const char* name, const BandScan& scan) {
         textio::report_reading_stopped(program_name, name, scan.stop.offset, scan.stop.pairs);
 }
 
-[[noreturn]] void fail_not_positive(textio::OutStream& console, const char* name,
-                                    const NotPositive& read) {
+// Says on standard error where the amplitude is; the console says that the
+// model needs values above 0.
+programs::Failure not_positive(const char* name, const NotPositive& read) {
     const textio::FilePlace place =
         textio::place_in_file(name, textio::pair_offset(name, read.pair));
     const std::string where = textio::line_location(name, place.line);
@@ -211,98 +173,98 @@ void report_band_scan(const char* name, const BandScan& scan) {
         textio::diagnose(program_name,
                          "%s: amplitude %g is not above 0 as the lognormal model needs",
                          where.c_str(), read.a);
-    textio::print(console, "\n Error: all values must be > 0 \n");
-    programs::fail_exit();
+    return programs::failure("\n Error: all values must be > 0 \n");
 }
 
 }  // namespace
 
-void find_common_band(textio::OutStream& console, textio::InStream& list,
-                      const programs::CommandLine& options) {
-    list_names = programs::read_list_names(list, names, max_spectra + 1);
-    const std::int32_t files = list_names.count < max_spectra ? list_names.count : max_spectra;
-    loading_thread_count = programs::loading_threads(options, names, files);
+programs::Result<SpectrumList> find_common_band(textio::OutStream& console, textio::InStream& list,
+                                                const programs::CommandLine& options) {
+    std::unique_ptr<programs::FileName[]> names =
+        std::make_unique<programs::FileName[]>(max_spectra + 1);
+    const programs::NameList got = programs::read_list_names(list, names.get(), max_spectra + 1);
+    const std::int32_t files = got.count < max_spectra ? got.count : max_spectra;
+    const std::int32_t threads = programs::loading_threads(options, names.get(), files);
+    SpectrumList listed{std::move(names), files, initial_fmin, initial_fmax, 0.0,
+                        std::vector<char>(files, 0), programs::OrderedLoader(threads)};
+    const programs::FileName* name = listed.names.get();
 
-    const std::int32_t first_failure = load_in_parallel(
-        loading_thread_count, files,
-        [](std::int32_t s, textio::InStream& data) {
-            band_scans[s] = scan_band(data, names[s]);
-            return !band_scans[s].opened || band_scans[s].read_failed;
-        });
-
-    spectra.fmin = initial_fmin;
-    spectra.fmax = initial_fmax;
+    std::vector<BandScan> scans(files);
     double f = 0.0;
-    for (std::int32_t s = 0; s < files; ++s) {
-        const BandScan& scan = band_scans[s];
-        if (s == first_failure && !scan.opened) fail_to_open(console, names[s]);
-        if (s == first_failure) programs::fail_to_read_file(console, names[s]);
-        report_band_scan(names[s], scan);
-        if (scan.has_pair) {
-            if (scan.first_f > spectra.fmin) spectra.fmin = scan.first_f;
-            f = scan.last_f;
-        }
-        // f is this file's last frequency, or an earlier file's when this
-        // one gave no pair.
-        if (f < spectra.fmax) spectra.fmax = f;
-    }
-    // The list's own read error comes after the names read before it.
-    if (list.read_failed()) programs::fail_to_read_list(console, programs::list_file_name);
-    if (list_names.too_long_at > 0) {
-        programs::report_name_too_long(console, list_names.too_long_at);
-        programs::fail_exit();
-    }
-    if (list_names.count > max_spectra) {
-        textio::print(console,
-                      "  Too many names in files.in: at most %ld SRS files are allowed. \n",
-                      max_spectra);
-        programs::fail_exit();
-    }
-    list.rewind();
-    textio::print(console, "\n\n  fmin= %10.1lf Hz \n  fmax= %10.1lf Hz  \n\n", spectra.fmin,
-                  spectra.fmax);
+    programs::Outcome failed = listed.loader.run(
+        files,
+        [&](std::int32_t s, textio::InStream& data) {
+            scans[s] = scan_band(data, name[s]);
+            return !scans[s].opened || scans[s].read_failed;
+        },
+        [&](std::int32_t s) -> programs::Outcome {
+            const BandScan& scan = scans[s];
+            if (!scan.opened) return programs::cannot_open_file(name[s]);
+            if (scan.read_failed) return programs::cannot_read_file(name[s]);
+            report_band_scan(name[s], scan);
+            if (scan.has_pair) {
+                if (scan.first_f > listed.fmin) listed.fmin = scan.first_f;
+                f = scan.last_f;
+            }
+            // f is this file's last frequency, or an earlier file's when this
+            // one gave no pair.
+            if (f < listed.fmax) listed.fmax = f;
+            // The first pass leaves in a the last amplitude it read.
+            if (scan.assigns_a) listed.first_pass_a = scan.last_a;
+            listed.stopped_in_first_pass[s] = scan.stop.stopped;
+            return {};
+        });
+    if (failed) return std::move(*failed);
+    if (programs::Outcome list_failed = programs::check_list_end(list, got))
+        return std::move(*list_failed);
+    if (got.count > max_spectra)
+        return programs::failure(
+            "  Too many names in files.in: at most %ld SRS files are allowed. \n", max_spectra);
+    textio::print(console, "\n\n  fmin= %10.1lf Hz \n  fmax= %10.1lf Hz  \n\n", listed.fmin,
+                  listed.fmax);
+    return listed;
 }
 
-void load_spectra(textio::OutStream& console, std::int32_t distribution) {
-    const std::int32_t files = list_names.count;
-    const Band band{spectra.fmin, spectra.fmax, distribution == lognormal_distribution};
+programs::Outcome load_spectra(SpectrumList& listed, std::int32_t distribution, SpectrumSet& set) {
+    const std::int32_t files = listed.files;
+    const programs::FileName* name = listed.names.get();
+    const KeptRange band{listed.fmin, listed.fmax, distribution == lognormal_distribution};
 
-    // Files past the first failure are left unread; the loop below ends the
-    // run before it reaches them.
-    load_in_parallel(loading_thread_count, files, [&band](std::int32_t s, textio::InStream& data) {
-        row_loads[s] = load_row(data, s, band, false, 0.0);
-        return row_loads[s].failure != RowFailure::none;
-    });
+    std::vector<RowLoad> loads(files);
+    double a = listed.first_pass_a;
+    programs::Outcome failed = listed.loader.run(
+        files,
+        [&](std::int32_t s, textio::InStream& data) {
+            loads[s] = load_row(data, name[s], set.freq[s], set.amp[s], band, false, 0.0);
+            return loads[s].failure != RowFailure::none;
+        },
+        [&](std::int32_t s) -> programs::Outcome {
+            RowLoad load = loads[s];
+            if (load.needs_carried_a)
+                load = load_row(listed.loader.own_reader(), name[s], set.freq[s], set.amp[s], band,
+                                true, a);
+            if (load.failure == RowFailure::cannot_open) return programs::cannot_open_file(name[s]);
+            if (load.failure == RowFailure::read_error) return programs::cannot_read_file(name[s]);
+            if (load.failure == RowFailure::not_positive)
+                return not_positive(name[s], load.not_positive);
+            // A file is reported once: here only when the first pass stopped
+            // at its pair limit before it met what the second pass met.
+            if (load.stop.stopped && !listed.stopped_in_first_pass[s])
+                textio::report_reading_stopped(program_name, name[s], load.stop.offset,
+                                               load.stop.pairs);
+            if (load.assigns_a) a = load.last_a;
 
-    // The first pass leaves in a the last amplitude it read.
-    double a = 0.0;
-    for (std::int32_t s = 0; s < files; ++s)
-        if (band_scans[s].assigns_a) a = band_scans[s].last_a;
-
-    for (std::int32_t s = 0; s < files; ++s) {
-        RowLoad load = row_loads[s];
-        if (load.needs_carried_a) load = load_row(readers[0], s, band, true, a);
-        if (load.failure == RowFailure::cannot_open) fail_to_open(console, names[s]);
-        if (load.failure == RowFailure::read_error) programs::fail_to_read_file(console, names[s]);
-        if (load.failure == RowFailure::not_positive)
-            fail_not_positive(console, names[s], load.not_positive);
-        // A file is reported once: here only when the first pass stopped at
-        // its pair limit before it met what the second pass met.
-        if (load.stop.stopped && !band_scans[s].stop.stopped)
-            textio::report_reading_stopped(program_name, names[s], load.stop.offset,
-                                           load.stop.pairs);
-        if (load.assigns_a) a = load.last_a;
-
-        const std::int32_t n = load.count;
-        spectra.count[s] = n;
-        // No kept point leaves the span at 0, and 0 / 0 is NaN on purpose.
-        spectra.df[s] = load.span / static_cast<double>(n);
-        if (n > spectra.max_points) spectra.max_points = n;
-    }
-    spectra.tol = tolerance_per_spacing * spectra.df[0];
-    spectra.nfiles = files;
+            const std::int32_t n = load.count;
+            set.count[s] = n;
+            // No kept point leaves the span at 0, and 0 / 0 is NaN on purpose.
+            set.df[s] = load.span / static_cast<double>(n);
+            if (n > set.max_points) set.max_points = n;
+            return {};
+        });
+    if (failed) return failed;
+    set.tol = tolerance_per_spacing * set.df[0];
+    set.nfiles = files;
+    return {};
 }
-
-const programs::FileName* spectrum_names() { return names; }
 
 }  // namespace kestov

@@ -1,5 +1,5 @@
 // The KESTOV data tables: every spectrum's kept points, their counts and
-// spacings, the common band and the synchronization tolerance.
+// spacings and the synchronization tolerance.
 #pragma once
 
 #include <cstdint>
@@ -21,13 +21,11 @@ struct SpectrumSet {
     double df[max_spectra];  // (last - first kept frequency) / count
     std::int32_t nfiles;
     std::int32_t max_points;
-    double fmin;
-    double fmax;
     double tol;
 };
 
-// The one instance of the run. It lives in zero-initialised static storage,
-// so untouched rows cost no memory and entries past a count read 0.
-extern SpectrumSet spectra;
+// Some 80 MB: the one instance of a run lives in zero-initialised static
+// storage (see main.cpp), so untouched rows cost no memory and entries past
+// a count read 0.
 
 }  // namespace kestov

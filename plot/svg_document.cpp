@@ -78,42 +78,44 @@ void SvgDocument::add_text(double x, double y, const char* anchor, double size,
     add(">%s</text>\n", xml_text(text.c_str(), max_characters).c_str());
 }
 
+void SvgDocument::add_ticks(const Box& area, const Axis& axis, bool x_axis, bool grid) {
+    for (const Tick& tick : axis.ticks) {
+        if (!grid && !tick.labelled) continue;
+        const double at = axis.to_pixel(tick.value);
+        if (grid) {
+            const Point from = x_axis ? Point{at, area.top} : Point{area.left, at};
+            const Point to = x_axis ? Point{at, area.bottom} : Point{area.right, at};
+            add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" "
+                "stroke-width=\"%.1f\"/>\n",
+                from.x, from.y, to.x, to.y, tick.major ? major_grid_colour : minor_grid_colour,
+                tick.major ? major_grid_width : minor_grid_width);
+            continue;
+        }
+        // Marks outside the frame, below it or left of it.
+        const Point from = x_axis ? Point{at, area.bottom} : Point{area.left - tick_length, at};
+        const Point to = x_axis ? Point{at, area.bottom + tick_length} : Point{area.left, at};
+        add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\"/>\n", from.x,
+            from.y, to.x, to.y, frame_colour);
+        if (x_axis)
+            add("<text class=\"x-tick\" x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" "
+                "font-size=\"%.1f\">%g</text>\n",
+                at, area.bottom + x_label_drop, tick_label_size, tick.value);
+        else
+            // The label's y is the tick itself; dy centres the digits on it.
+            add("<text class=\"y-tick\" x=\"%.1f\" y=\"%.1f\" dy=\"0.35em\" text-anchor=\"end\" "
+                "font-size=\"%.1f\">%g</text>\n",
+                area.left - y_label_gap, at, tick_label_size, tick.value);
+    }
+}
+
 void SvgDocument::add_axes(const Box& area, const Axis& x, const Axis& y) {
-    for (const Tick& tick : x.ticks) {
-        double px = x.to_pixel(tick.value);
-        add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"%.1f\"/>\n",
-            px, area.top, px, area.bottom, tick.major ? major_grid_colour : minor_grid_colour,
-            tick.major ? major_grid_width : minor_grid_width);
-    }
-    for (const Tick& tick : y.ticks) {
-        double py = y.to_pixel(tick.value);
-        add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"%.1f\"/>\n",
-            area.left, py, area.right, py, tick.major ? major_grid_colour : minor_grid_colour,
-            tick.major ? major_grid_width : minor_grid_width);
-    }
+    add_ticks(area, x, true, true);
+    add_ticks(area, y, false, true);
     add("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"none\" stroke=\"%s\" "
         "stroke-width=\"1\"/>\n",
         area.left, area.top, area.right - area.left, area.bottom - area.top, frame_colour);
-
-    for (const Tick& tick : x.ticks) {
-        if (!tick.labelled) continue;
-        double px = x.to_pixel(tick.value);
-        add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\"/>\n", px,
-            area.bottom, px, area.bottom + tick_length, frame_colour);
-        add("<text class=\"x-tick\" x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" "
-            "font-size=\"%.1f\">%g</text>\n",
-            px, area.bottom + x_label_drop, tick_label_size, tick.value);
-    }
-    for (const Tick& tick : y.ticks) {
-        if (!tick.labelled) continue;
-        double py = y.to_pixel(tick.value);
-        add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\"/>\n",
-            area.left - tick_length, py, area.left, py, frame_colour);
-        // The label's y is the tick itself; dy centres the digits on it.
-        add("<text class=\"y-tick\" x=\"%.1f\" y=\"%.1f\" dy=\"0.35em\" text-anchor=\"end\" "
-            "font-size=\"%.1f\">%g</text>\n",
-            area.left - y_label_gap, py, tick_label_size, tick.value);
-    }
+    add_ticks(area, x, true, false);
+    add_ticks(area, y, false, false);
 }
 
 void SvgDocument::add_axis_captions(const Box& area, const char* x_caption, const char* y_caption,

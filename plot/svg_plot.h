@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "output.h"
+#include "format.h"
+#include "run_end.h"
 
 namespace plot {
 
@@ -123,6 +124,9 @@ public:
 
 private:
     void add_points(const std::vector<Point>& points);
+    // The grid lines across the area (grid), or the labelled ticks' marks
+    // and labels outside it, of the x axis or the y axis.
+    void add_ticks(const Box& area, const Axis& axis, bool x_axis, bool grid);
 
     std::string text_;
 };
@@ -136,8 +140,8 @@ std::string xml_text(const char* bytes, std::size_t max_characters);
 // The file
 
 // Writes the document to a temporary file beside `file_name` and renames it
-// into place, so a reader sees the old picture or the new one, never a part.
-// When that fails, says so on the console and ends the run with status 1.
-void write_svg_file(textio::OutStream& console, const char* file_name, const std::string& document);
+// into place, so a reader sees the old picture or the new one, never a part;
+// a picture that cannot be written is a failure, and the old one stays.
+programs::Outcome write_svg_file(const char* file_name, const std::string& document);
 
 }  // namespace plot

@@ -69,14 +69,12 @@ std::int32_t digits_from_option(const ProgramInfo& program, const CommandLine& o
     return digits;
 }
 
-bool strict_stop(textio::OutStream& console, bool strict) {
+Outcome strict_stop(bool strict) {
     const std::int32_t count = textio::diagnostics_written();
-    if (!strict || count == 0) return false;
-    textio::print(console,
-                  "\n Stopped by --strict after %ld %s on standard error: no output file was "
-                  "written. \n",
-                  count, count == 1 ? "diagnostic" : "diagnostics");
-    return true;
+    if (!strict || count == 0) return {};
+    return failure(
+        "\n Stopped by --strict after %ld %s on standard error: no output file was written. \n",
+        count, count == 1 ? "diagnostic" : "diagnostics");
 }
 
 }  // namespace programs

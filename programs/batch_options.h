@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "command_line.h"
-#include "output.h"
+#include "run_end.h"
 
 namespace programs {
 
@@ -31,9 +31,8 @@ constexpr std::int32_t most_digits = 17;
 std::int32_t digits_from_option(const ProgramInfo& program, const CommandLine& options,
                            std::size_t option, std::int32_t usual);
 
-// Under --strict, when the run has written a diagnostic: the console
-// message that it stops before any output file is written, and true (the
-// caller ends the run with exit status 1).
-bool strict_stop(textio::OutStream& console, bool strict);
+// Under --strict, when the run has written a diagnostic: the failure that
+// stops it before any output file is written.
+Outcome strict_stop(bool strict);
 
 }  // namespace programs

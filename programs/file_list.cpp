@@ -4,20 +4,15 @@
 
 #include <sys/stat.h>
 
-#include "console.h"
 #include "readers.h"
-#include "run_end.h"
 
 namespace programs {
 
-using textio::print;
-
 const char* const list_file_name = "files.in";
 
-bool open_list(textio::OutStream& console, textio::InStream& list) {
-    if (list.open_file(list_file_name)) return true;
-    print(console, " Failed to open file: %s \n", list_file_name);
-    return false;
+Outcome open_list(textio::InStream& list) {
+    if (list.open_file(list_file_name)) return {};
+    return failure(" Failed to open file: %s \n", list_file_name);
 }
 
 NameList read_list_names(textio::InStream& list, FileName* names, std::int32_t capacity) {
@@ -34,6 +29,14 @@ NameList read_list_names(textio::InStream& list, FileName* names, std::int32_t c
         ++got.count;
     }
     return got;
+}
+
+Outcome check_list_end(const textio::InStream& list, const NameList& got) {
+    if (list.read_failed()) return failure(" Failed to read file: %s \n", list_file_name);
+    if (got.too_long_at > 0)
+        return failure("  Name %ld in files.in is too long: at most %ld characters are allowed. \n",
+                       got.too_long_at, max_name_length);
+    return {};
 }
 
 namespace {
@@ -65,27 +68,12 @@ std::int32_t loading_threads(const CommandLine& options, const FileName* names,
     return worker_threads(options, cap);
 }
 
-void report_cannot_open(textio::OutStream& console, const char* name) {
-    print(console, "  Failed to open file: %s \n", name);
-    print(console, "\n\n  Press any key to exit. \n");
-    textio::wait_for_key();
+Failure cannot_open_file(const char* name) {
+    return failure_with_key_wait("  Failed to open file: %s \n\n\n  Press any key to exit. \n", name);
 }
 
-void report_name_too_long(textio::OutStream& console, std::int32_t position) {
-    print(console, "  Name %ld in files.in is too long: at most %ld characters are allowed. \n",
-          position, max_name_length);
-}
-
-void fail_to_read_list(textio::OutStream& console, const char* list_name) {
-    print(console, " Failed to read file: %s \n", list_name);
-    fail_exit();
-}
-
-void fail_to_read_file(textio::OutStream& console, const char* file_name) {
-    print(console, "  Failed to read file: %s \n", file_name);
-    print(console, "\n\n  Press any key to exit. \n");
-    textio::wait_for_key();
-    fail_exit(KeyWait::done);
+Failure cannot_read_file(const char* name) {
+    return failure_with_key_wait("  Failed to read file: %s \n\n\n  Press any key to exit. \n", name);
 }
 
 }  // namespace programs

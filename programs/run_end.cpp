@@ -1,17 +1,26 @@
 #include "run_end.h"
 
-#include <cstdlib>
-
 #include "console.h"
 
 namespace programs {
 
-void fail_exit(KeyWait wait) {
-    if (wait == KeyWait::not_yet && textio::key_waits_enabled() && textio::console_is_own())
+namespace {
+constexpr int failure_status = 1;
+}
+
+Failure cannot_write(const char* file_name) {
+    return failure("\n Failed to write file: %s \n", file_name);
+}
+
+int end_run(textio::OutStream& console, const Outcome& outcome) {
+    if (!outcome) return 0;
+    console.write(outcome->console_text.data(), outcome->console_text.size());
+    console.end_message();
+    if (outcome->waits_for_key)
+        textio::wait_for_key();
+    else if (textio::key_waits_enabled() && textio::console_is_own())
         textio::hold_own_console();
-    // exit(), not _exit(): the C library flushes the console and every file
-    // still open, and closes them.
-    std::exit(1);
+    return failure_status;
 }
 
 }  // namespace programs

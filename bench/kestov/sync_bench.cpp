@@ -38,10 +38,13 @@ void compare(const char* label, const SpectrumSet& set) {
     std::printf("%s\n", same ? "" : "  MISMATCH with the nested loops");
 }
 
+// At capacity, as the program keeps it: in static storage.
+SpectrumSet table;
+
 }  // namespace
 
 int main() {
-    SpectrumSet& set = kestov::spectra;
+    SpectrumSet& set = table;
     const int files = kestov::max_spectra;
     const int points = kestov::max_points_per_spectrum;
     for (int s = 0; s < files; ++s)

@@ -81,8 +81,8 @@ double timed_search(std::int32_t threads, std::string& console_text) {
         textio::OutStream console;
         console.create("console.txt");
         Clock::time_point start = Clock::now();
-        morvill::search_composite(console, histories, dt, max_shift, trials, no_inversion,
-                                  threads);
+        morvill::ImprovementSink sink(console, histories, dt);
+        morvill::search_composite(sink, histories, dt, max_shift, trials, no_inversion, threads);
         best = std::min(best, seconds_since(start));
         console.close();
         console_text = read_whole("console.txt");

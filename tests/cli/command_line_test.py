@@ -12,6 +12,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from tree import snapshot  # noqa: E402
+
 # (arguments, exit status, what stderr must name; None: stderr empty)
 USAGE_CASES = [
     (["--frobnicate"], 2, "'--frobnicate'"),
@@ -82,10 +85,6 @@ HELP_WORDS = {
 def run(command, folder):
     return subprocess.run(command, cwd=folder, stdin=subprocess.DEVNULL,
                           capture_output=True, start_new_session=True, timeout=60)
-
-
-def snapshot(folder):
-    return {name: open(os.path.join(folder, name), "rb").read() for name in os.listdir(folder)}
 
 
 def main():

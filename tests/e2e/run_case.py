@@ -35,25 +35,12 @@ import subprocess
 import sys
 import tempfile
 
+from tree import snapshot
+
 
 def read_bytes(path):
     with open(path, "rb") as f:
         return f.read()
-
-
-def snapshot(folder):
-    files = {}
-    for root, dirs, names in os.walk(folder):
-        # os.walk lists a link to a folder among the folders, and does not
-        # enter it.
-        for name in names + [d for d in dirs if os.path.islink(os.path.join(root, d))]:
-            full = os.path.join(root, name)
-            if os.path.islink(full):
-                # Reading /dev/full or /proc/self/mem would never end or fail.
-                files[os.path.relpath(full, folder)] = b"link to " + os.fsencode(os.readlink(full))
-            else:
-                files[os.path.relpath(full, folder)] = read_bytes(full)
-    return files
 
 
 def show_difference(label, want, got):

@@ -16,6 +16,7 @@
 
 #include "exact_reference.h"
 #include "format.h"
+#include "output.h"
 
 // The formatter's source comes without the stream code; print_args is never
 // called here.

@@ -21,6 +21,7 @@ import kestov_model
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import case_tables  # noqa: E402
+from tree import write_tree  # noqa: E402
 
 # The program's own words for the failures it adds to the described ones.
 NAME_TOO_LONG = "  Name %ld in files.in is too long: at most 259 characters are allowed. \n"
@@ -522,14 +523,6 @@ LINUX_CASES = {
         maker=link_maker(("files.in", "/proc/self/mem")),
         files=dict(TWO_SPECTRA)),
 }
-
-
-def write_tree(folder, files):
-    for name, data in files.items():
-        full = os.path.join(folder, name)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "wb") as f:
-            f.write(data)
 
 
 def make_case(folder, case):

@@ -20,6 +20,7 @@ import model
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import case_tables  # noqa: E402
+from tree import write_tree  # noqa: E402
 
 
 def history(values, step=0.5):
@@ -483,14 +484,6 @@ LINUX_CASES = {
         maker=link_maker(("files.in", "/proc/self/mem")),
         files={"h.txt": history(H[:6])}),
 }
-
-
-def write_tree(folder, files):
-    for name, data in files.items():
-        full = os.path.join(folder, name)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "wb") as f:
-            f.write(data)
 
 
 def make_case(folder, case):

@@ -5,14 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +17,7 @@
 #include "history_set.h"
 #include "output.h"
 #include "placement_sums.h"
+#include "plain_composite.h"
 #include "refine_composite.h"
 #include "shift_correlation.h"
 #include "trial_draws.h"
@@ -29,25 +26,11 @@ namespace {
 
 using morvill::HistorySet;
 using morvill::TrialDraws;
+using namespace morvill_test;
 
 HistorySet histories;
 double reference_comp[morvill::row_samples];
 double program_comp[morvill::row_samples];
-
-std::uint64_t bits(double x) {
-    std::uint64_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
-}
-
-void clear_histories() {
-    for (std::int32_t i = 0; i < morvill::table_rows; ++i) {
-        std::fill(histories.amp[i], histories.amp[i] + histories.samples[i], 0.0);
-        histories.samples[i] = 0;
-    }
-    histories.nfiles = 0;
-    histories.nmax = 0;
-}
 
 void add_history(const std::vector<double>& values) {
     std::int32_t i = histories.nfiles++;
@@ -60,7 +43,7 @@ void add_history(const std::vector<double>& values) {
 // own; some exact zeros and copies of the row before, so ties and empty
 // windows occur.
 void random_histories(std::mt19937_64& rng, std::int32_t nfiles, std::int32_t longest) {
-    clear_histories();
+    clear_histories(histories);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     for (std::int32_t i = 0; i < nfiles; ++i) {
         std::int32_t n = 1 + static_cast<std::int32_t>(rng() % longest);
@@ -76,22 +59,6 @@ void random_histories(std::mt19937_64& rng, std::int32_t nfiles, std::int32_t lo
         if (rng() % 9 == 0) std::fill(values.begin(), values.end(), 0.0);
         add_history(values);
     }
-}
-
-// The composite summed in the program's order, by its plain definition.
-double plain_sum_of_squares(const TrialDraws& d, double* comp) {
-    double sumsq = 0;
-    for (std::int32_t k = 0; k < histories.nmax; ++k) {
-        double c = 0;
-        for (std::int32_t i = 0; i < histories.nfiles; ++i) {
-            std::int64_t p = std::int64_t{k} + d.shift[i];
-            double a = p < morvill::row_samples ? histories.amp[i][p] : 0.0;
-            c = c + d.sign[i] * a;
-        }
-        comp[k] = c;
-        sumsq = sumsq + c * c;
-    }
-    return sumsq;
 }
 
 TEST(Fft, MatchesTheDirectTransformAndInvertsIt) {
@@ -196,10 +163,11 @@ struct Reference {
 // Every shift from 0 to the largest, both signs when allowed, evaluated by
 // the plain definition; the largest RMS wins, ties to the smaller shift,
 // then to +1; a change only when the RMS rises strictly.
-Reference brute_force_refinement(TrialDraws draws, const morvill::RefineSettings& settings) {
+Reference brute_force_refinement(TrialDraws draws, double dt,
+                                 const morvill::RefineSettings& settings) {
     Reference out;
     const double length = histories.nmax;
-    const double start = std::sqrt(plain_sum_of_squares(draws, reference_comp) / length);
+    const double start = std::sqrt(plain_sum_of_squares(histories, draws, reference_comp) / length);
     double rms = start;
     std::int32_t rounds = 0;
     for (std::int32_t round = 1; round <= morvill::refine_round_limit; ++round) {
@@ -215,7 +183,7 @@ Reference brute_force_refinement(TrialDraws draws, const morvill::RefineSettings
                     TrialDraws trial = draws;
                     trial.sign[i] = sign;
                     trial.shift[i] = shift;
-                    double value = std::sqrt(plain_sum_of_squares(trial, reference_comp) / length);
+                    double value = std::sqrt(plain_sum_of_squares(histories, trial, reference_comp) / length);
                     if (value > best_rms) {
                         best_rms = value;
                         best = trial;
@@ -228,13 +196,10 @@ Reference brute_force_refinement(TrialDraws draws, const morvill::RefineSettings
             rms = best_rms;
             changed = true;
             out.console += textio::format("\n Refine round %ld, history %ld: RMS %10.5g\n", round,
-                                          i + 1, rms);
-            for (std::int32_t j = 0; j < histories.nfiles; ++j)
-                out.console += textio::format(" %4.1f  %ld \n", draws.sign[j], draws.shift[j]);
-            plain_sum_of_squares(draws, reference_comp);
-            out.file.clear();
-            for (std::int32_t k = 0; k < histories.nmax; ++k)
-                out.file += textio::format(" %10.5e  %10.5e \n", k * settings.dt, reference_comp[k]);
+                                          i + 1, rms) +
+                           placement_lines(draws, histories.nfiles);
+            plain_sum_of_squares(histories, draws, reference_comp);
+            out.file = composite_file_text(reference_comp, histories.nmax, dt);
         }
         if (!changed) break;
     }
@@ -244,49 +209,42 @@ Reference brute_force_refinement(TrialDraws draws, const morvill::RefineSettings
     return out;
 }
 
-std::string read_whole(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+// The progress of a refinement, checked as it goes: rounds and RMS never
+// fall.
+class WatchedSink : public morvill::ImprovementSink {
+public:
+    WatchedSink(textio::OutStream& console, double dt, const std::string& label)
+        : ImprovementSink(console, histories, dt), label_(label) {}
+
+    void refine_turn(std::int32_t round, std::int32_t history, double rms) override {
+        EXPECT_GE(rms, last_rms_) << label_;
+        EXPECT_GE(round, last_round_) << label_;
+        last_rms_ = rms;
+        last_round_ = round;
+        ImprovementSink::refine_turn(round, history, rms);
+    }
+
+private:
+    const std::string& label_;
+    double last_rms_ = 0;
+    std::int32_t last_round_ = 0;
+};
 
 class Refinement : public ::testing::Test {
 protected:
-    void SetUp() override {
-        namespace fs = std::filesystem;
-        folder_ = fs::temp_directory_path() / ("morvill-refine-test-" +
-            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        fs::create_directories(folder_);
-        before_ = fs::current_path();
-        fs::current_path(folder_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(before_);
-        std::filesystem::remove_all(folder_);
-    }
 
     // Runs the refinement from `start` on `threads` threads, checks it
     // against brute force, that the RMS reported to the progress never
     // falls, and returns the console text.
-    std::string check(const TrialDraws& start, morvill::RefineSettings settings,
+    std::string check(const TrialDraws& start, double dt, morvill::RefineSettings settings,
                       const std::string& label) {
-        Reference want = brute_force_refinement(start, settings);
+        Reference want = brute_force_refinement(start, dt, settings);
         std::filesystem::remove("composite.out");
-        double last_rms = 0;
-        std::int32_t last_round = 0;
-        const morvill::RefineProgress progress = {
-            [&](const morvill::RefineStatus& status) {
-                EXPECT_GE(status.rms, last_rms) << label;
-                EXPECT_GE(status.round, last_round) << label;
-                last_rms = status.rms;
-                last_round = status.round;
-            },
-            {}};
         {
             textio::OutStream console;
             EXPECT_TRUE(console.create("console.txt"));
-            morvill::refine_composite(console, histories, start, settings, progress);
+            WatchedSink sink(console, dt, label);
+            morvill::refine_composite(sink, histories, start, settings);
         }
         std::string got = read_whole("console.txt");
         EXPECT_EQ(got, want.console) << label;
@@ -297,7 +255,7 @@ protected:
         return got;
     }
 
-    std::filesystem::path folder_, before_;
+    const ScratchFolder folder_{"morvill-refine-test-"};
 };
 
 TrialDraws random_start(std::mt19937_64& rng, std::int32_t largest_shift, bool inversion) {
@@ -321,10 +279,10 @@ TEST_F(Refinement, EveryStepIsTheBruteForceChoice) {
         std::int32_t largest = widths[setting % 5];
         bool inversion = setting % 3 != 2;
         TrialDraws start = random_start(rng, largest, inversion);
-        if (plain_sum_of_squares(start, reference_comp) == 0) continue;
+        if (plain_sum_of_squares(histories, start, reference_comp) == 0) continue;
         std::string label = "setting " + std::to_string(setting);
-        std::string one = check(start, {0.5, inversion, largest, 1}, label);
-        std::string many = check(start, {0.5, inversion, largest, 4}, label + ", 4 threads");
+        std::string one = check(start, 0.5, {inversion, largest, 1}, label);
+        std::string many = check(start, 0.5, {inversion, largest, 4}, label + ", 4 threads");
         EXPECT_EQ(one, many) << label;
     }
 }
@@ -353,11 +311,11 @@ TEST_F(Refinement, EdgeCases) {
         {"one spike: tied placements", {ring(60, 10, 1), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2.0}}, 45, true, true},
     };
     for (const Case& c : cases) {
-        clear_histories();
+        clear_histories(histories);
         for (const auto& row : c.rows) add_history(row);
         TrialDraws start{};
         for (std::int32_t i = 0; i < histories.nfiles; ++i) start.sign[i] = 1.0;
-        std::string console = check(start, {0.001, c.inversion, c.largest_shift, 3}, c.label);
+        std::string console = check(start, 0.001, {c.inversion, c.largest_shift, 3}, c.label);
         EXPECT_EQ(console.find("Refine round") != std::string::npos, c.expect_steps) << c.label;
         if (c.largest_shift == 0) {
             for (std::int32_t i = 0; i < histories.nfiles; ++i)

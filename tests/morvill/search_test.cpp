@@ -4,21 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "composite_sums.h"
 #include "history_set.h"
 #include "output.h"
+#include "plain_composite.h"
 #include "rand15.h"
 #include "search_composite.h"
 #include "trial_draws.h"
@@ -27,40 +23,17 @@ namespace {
 
 using morvill::HistorySet;
 using morvill::TrialDraws;
+using namespace morvill_test;
 
 HistorySet histories;
 double plain_comp[morvill::row_samples];
 double fast_comp[morvill::row_samples];
 
-std::uint64_t bits(double x) {
-    std::uint64_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
-}
-
-double plain_sum_of_squares(const HistorySet& h, const TrialDraws& d, double* comp) {
-    double sumsq = 0;
-    for (std::int32_t k = 0; k < h.nmax; ++k) {
-        double c = 0;
-        for (std::int32_t i = 0; i < h.nfiles; ++i) {
-            std::int64_t p = std::int64_t{k} + d.shift[i];
-            double a = p >= 0 && p < morvill::row_samples ? h.amp[i][p] : 0.0;
-            c = c + d.sign[i] * a;
-        }
-        comp[k] = c;
-        sumsq = sumsq + c * c;
-    }
-    return sumsq;
-}
-
 // Rows of random lengths (some empty, some at the row's end) with values of
 // mixed magnitudes and signs, exact opposites and exact zeros among them,
 // so cancellations and the sign of zero are exercised.
 void fill_histories(std::mt19937_64& rng, std::int32_t nfiles, std::int32_t longest) {
-    for (std::int32_t i = 0; i < morvill::table_rows; ++i) {
-        std::fill(histories.amp[i], histories.amp[i] + histories.samples[i], 0.0);
-        histories.samples[i] = 0;
-    }
+    clear_histories(histories);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     std::uniform_int_distribution<int> magnitude(-30, 30);
     histories.nfiles = nfiles;
@@ -214,31 +187,11 @@ std::string plain_search(const HistorySet& h, double dt, double max_shift, std::
         double rms = std::sqrt(plain_sum_of_squares(h, d, plain_comp) / h.nmax);
         if (rms > best) {
             best = rms;
-            console += textio::format("\n %ld %10.5g\n", t, rms);
-            for (std::int32_t i = 0; i < h.nfiles; ++i)
-                console += textio::format(" %4.1f  %ld \n", d.sign[i], d.shift[i]);
-            file.clear();
-            for (std::int32_t k = 0; k < h.nmax; ++k)
-                file += textio::format(" %10.5e  %10.5e \n", k * dt, plain_comp[k]);
+            console += textio::format("\n %ld %10.5g\n", t, rms) + placement_lines(d, h.nfiles);
+            file = composite_file_text(plain_comp, h.nmax, dt);
         }
     }
     return console;
-}
-
-std::string read_whole(const std::filesystem::path& path) {
-    std::ifstream in(path);  // text mode: line ends read as "\n" on every system
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Only the two result files may be left in the folder: no temporary file.
-std::vector<std::string> folder_names(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Every thread count gives the one-thread search bit for bit, also for
@@ -246,11 +199,7 @@ std::vector<std::string> folder_names(const std::filesystem::path& folder) {
 // than threads.
 TEST(GroupedSearch, WholeSearchMatchesThePlainSearch) {
     namespace fs = std::filesystem;
-    fs::path folder = fs::temp_directory_path() / ("morvill-search-test-" +
-        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    fs::create_directories(folder);
-    fs::path before = fs::current_path();
-    fs::current_path(folder);
+    const ScratchFolder folder("morvill-search-test-");
 
     std::mt19937_64 rng(1234);
     for (int setting = 0; setting < 12; ++setting) {
@@ -270,24 +219,24 @@ TEST(GroupedSearch, WholeSearchMatchesThePlainSearch) {
             {
                 textio::OutStream console;
                 ASSERT_TRUE(console.create("console.txt"));
-                morvill::search_composite(console, histories, dt, max_shift, trials, inversion,
+                morvill::ImprovementSink sink(console, histories, dt);
+                morvill::search_composite(sink, histories, dt, max_shift, trials, inversion,
                                           threads);
             }
             ASSERT_EQ(read_whole("console.txt"), want)
                 << "setting " << setting << ", " << threads << " threads";
             if (want_file.empty()) {
                 EXPECT_FALSE(fs::exists("composite.out")) << "setting " << setting;
-                EXPECT_EQ(folder_names(folder), std::vector<std::string>{"console.txt"});
+                EXPECT_EQ(folder.names(), std::vector<std::string>{"console.txt"});
             } else {
                 ASSERT_EQ(read_whole("composite.out"), want_file)
                     << "setting " << setting << ", " << threads << " threads";
-                EXPECT_EQ(folder_names(folder),
+                // Only the two result files: no temporary file is left.
+                EXPECT_EQ(folder.names(),
                           (std::vector<std::string>{"composite.out", "console.txt"}));
             }
         }
     }
-    fs::current_path(before);
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -20,6 +20,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from tree import snapshot  # noqa: E402
+
 PACKAGE = "shock-tools"
 GUIDE = "user-guide.md"
 # Files of examples/ that are notes and generators for developers of the tree.
@@ -48,16 +51,6 @@ def layout(generator, version):
         return (f"{PACKAGE}_{version}_{debian_architecture()}.deb",
                 os.path.join("usr", "bin"), "", os.path.join("usr", doc))
     raise SystemExit(f"unknown generator {generator}")
-
-
-def snapshot(folder):
-    files = {}
-    for root, _, names in os.walk(folder):
-        for name in names:
-            full = os.path.join(root, name)
-            with open(full, "rb") as f:
-                files[os.path.relpath(full, folder)] = f.read()
-    return files
 
 
 def user_examples(source):

@@ -11,8 +11,12 @@ import os
 import shlex
 import shutil
 import subprocess
+import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from tree import snapshot, write_tree  # noqa: E402,F401
 
 SVG = "{http://www.w3.org/2000/svg}"
 MAX_BYTES = 1_000_000
@@ -44,24 +48,6 @@ def tools_missing():
 
 
 # ---------------------------------------------------------------- running
-
-def write_tree(folder, files):
-    for name, data in files.items():
-        full = os.path.join(folder, name)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "wb") as f:
-            f.write(data)
-
-
-def snapshot(folder):
-    found = {}
-    for root, _, names in os.walk(folder):
-        for name in names:
-            full = os.path.join(root, name)
-            with open(full, "rb") as f:
-                found[os.path.relpath(full, folder)] = f.read()
-    return found
-
 
 def run(program, folder, stdin, arguments, emulator=""):
     command = shlex.split(emulator) + [os.path.abspath(program)] + arguments

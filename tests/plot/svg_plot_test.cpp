@@ -1,13 +1,19 @@
 // The drawing layer: axis ends and labelled ticks, thinning to pixel
-// columns, and text made safe for XML. Expected ticks are worked out by hand
-// from the 1-2-3-5 and 1-2-5 rules.
+// columns, text made safe for XML, and a picture that cannot be written.
+// Expected ticks are worked out by hand from the 1-2-3-5 and 1-2-5 rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "format.h"
+#include "run_end.h"
 #include "svg_plot.h"
 
 namespace {
@@ -170,6 +176,71 @@ TEST(XmlText, EscapesMarkupAndReplacesWhatIsNotText) {
         {"abc", 3, "abc"},
     };
     for (const Case& c : cases) EXPECT_EQ(plot::xml_text(c.bytes, c.max_characters), c.want) << c.bytes;
+}
+
+// A scratch folder as the working directory, removed afterwards.
+class PictureFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        folder_ = fs::temp_directory_path() /
+                  ("svg-file-test-" +
+                   std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        fs::create_directories(folder_);
+        before_ = fs::current_path();
+        fs::current_path(folder_);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(before_);
+        std::filesystem::remove_all(folder_);
+    }
+
+    std::vector<std::string> names_here() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::filesystem::path folder_, before_;
+};
+
+// The drawing layer reports a picture it cannot write as a failure for the
+// caller to end the run with, and leaves nothing behind.
+TEST_F(PictureFolder, APictureThatCannotBeWrittenIsAFailure) {
+    std::filesystem::create_directory("taken.svg");
+    struct Case {
+        const char* target;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"missing/picture.svg", "its folder does not exist"},
+        {"taken.svg", "a folder stands in its place"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const programs::Outcome outcome = plot::write_svg_file(c.target, "<svg/>\n");
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(outcome->console_text, std::string("\n Failed to write file: ") + c.target + " \n");
+        EXPECT_FALSE(outcome->waits_for_key);
+        EXPECT_EQ(names_here(), std::vector<std::string>{"taken.svg"});
+        EXPECT_TRUE(std::filesystem::is_directory("taken.svg"));
+        EXPECT_TRUE(std::filesystem::is_empty("taken.svg"));
+    }
+}
+
+TEST_F(PictureFolder, APictureWrittenWholeIsNoFailure) {
+    const std::string document = "<svg>\n<g/>\n</svg>\n";
+    EXPECT_FALSE(plot::write_svg_file("picture.svg", document).has_value());
+    EXPECT_EQ(names_here(), std::vector<std::string>{"picture.svg"});
+    std::ifstream in("picture.svg", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+#ifdef _WIN32
+    EXPECT_EQ(text, "<svg>\r\n<g/>\r\n</svg>\r\n");
+#else
+    EXPECT_EQ(text, document);
+#endif
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 // Test program for the Windows key wait: two waits between markers, then one
 // typed answer. With "--late" it sleeps before the first wait, so a driver
 // can type a key before the wait has begun. With "--fail" it ends at once
-// through the failure exit; with "--fail-after-wait" it first waits for a
-// key of its own, as a failure that says "Press any key to exit." does.
-// A first argument "--no-wait" turns every key wait off first, as the
-// programs' --no-wait does.
+// as a failed run ends; with "--fail-after-wait" the failure waits for a key
+// of its own, as one that says "Press any key to exit." does.
 #include "answers.h"
 #include "console.h"
+#include "output.h"
 #include "run_end.h"
 
 #include <cstdint>
@@ -40,14 +39,17 @@ int main(int argc, char** argv) {
         ++argv;
     }
     if (argc > 1 && std::strcmp(argv[1], "--fail") == 0) {
-        std::fputs("probe: failing\n", stdout);
-        programs::fail_exit();
+        textio::OutStream console;
+        console.open_console();
+        return programs::end_run(console, programs::failure("probe: failing\n"));
     }
     if (argc > 1 && std::strcmp(argv[1], "--fail-after-wait") == 0) {
-        std::fputs("probe: failing, press a key", stdout);
-        textio::wait_for_key();
+        textio::OutStream console;
+        console.open_console();
+        const int status =
+            programs::end_run(console, programs::failure_with_key_wait("probe: failing, press a key"));
         std::fputs("\nprobe: failed\n", stdout);
-        programs::fail_exit(programs::KeyWait::done);
+        return status;
     }
     const DWORD mode_before = console_input_mode();
     if (argc > 1 && std::strcmp(argv[1], "--late") == 0) {

@@ -1,0 +1,75 @@
+// Where every better composite goes, from the search and from the
+// refinement alike: its lines on the console, "composite.out", and the
+// progress line that makes way for them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "composite_file.h"
+#include "file_list.h"
+#include "history_set.h"
+#include "output.h"
+#include "search_progress.h"
+#include "trial_draws.h"
+
+namespace morvill {
+
+// How the composite files are written: the digits of composite.out and,
+// with --draws, composite_draws.txt beside it, naming the histories.
+struct CompositeOutput {
+    std::int32_t digits = default_composite_digits;
+    const programs::FileName* draws_names = nullptr;  // null: no draws file
+};
+
+class ImprovementSink {
+public:
+    // The composites are written with times k * dt.
+    ImprovementSink(textio::OutStream& console, const HistorySet& histories, double dt,
+                    const CompositeOutput& output = {});
+    virtual ~ImprovementSink() = default;
+
+    // A search of `trials` trials, or a refinement, starts: its progress
+    // line starts with it, and its composites are formatted on up to
+    // `write_threads` threads.
+    void begin_search(std::int32_t trials, std::int32_t write_threads);
+    void begin_refinement(std::int32_t write_threads);
+
+    // Trial `trial` gives the best RMS so far with `draws`: its lines, then
+    // its composite in "composite.out"; false when that cannot be written.
+    bool trial_improved(std::int32_t trial, double rms, const TrialDraws& draws);
+
+    // Round `round` changed history `history` (from 1), giving `rms` with
+    // `draws`: the lines of the change.
+    void show_refine_change(std::int32_t round, std::int32_t history, double rms,
+                            const TrialDraws& draws);
+    // The composite of the placement shown last, [0 .. nmax), into
+    // "composite.out", and its placement into the draws file; false when
+    // either cannot be written (failed_file names it).
+    bool write_composite(const double* composite);
+    const char* failed_file() const { return failed_file_; }
+    // The last line of a refinement: its gain.
+    void show_refine_gain(double start_rms, double final_rms, std::int32_t rounds);
+
+    // Progress for a person watching: trials done with the best RMS so far,
+    // or where the refinement stands before history `history`'s turn.
+    virtual void trials_done(std::int32_t trials, double best_rms);
+    virtual void refine_turn(std::int32_t round, std::int32_t history, double rms);
+    // Leaves the progress line empty, before console output and at the end.
+    void clear_progress();
+
+private:
+    void show_draws(const TrialDraws& draws);
+
+    textio::OutStream& console_;
+    const HistorySet& histories_;
+    const double dt_;
+    std::int32_t write_threads_ = 1;
+    ProgressLine progress_;
+    std::vector<double> composite_;  // a trial's composite, built for the file
+    const CompositeOutput output_;
+    CompositePlacement placement_;   // of the composite shown last
+    const char* failed_file_ = nullptr;
+};
+
+}  // namespace morvill

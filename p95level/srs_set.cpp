@@ -1,7 +1,0 @@
-#include "srs_set.h"
-
-namespace kestov {
-
-SpectrumSet spectra;
-
-}  // namespace kestov
