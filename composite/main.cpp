@@ -102,9 +102,10 @@ enum Option : std::size_t {
     draws_option,
 };
 constexpr programs::ProgramOption own_options[] = {
-    {"--plot"},           {"--refine"},         {"--no-wait"},
-    {"--strict"},         {"--digits", "N"},    {"--shift", "S"},
-    {"--trials", "N"},    {"--inversion", "yes|no"}, {"--draws"}};
+    {"--plot"},       {"--refine"},      {"--no-wait"},
+    {"--strict"},     {"--digits", "N"}, {"--shift", "S"},
+    {"--trials", "N"}, {"--inversion", "yes|no"}, {"--draws"},
+};
 
 constexpr programs::ProgramInfo program_info = {morvill::program_name, help_text, own_options,
                                                 std::size(own_options)};
@@ -134,10 +135,12 @@ BatchOptions read_options(const programs::CommandLine& options) {
         double shift = 0.0;
         const char* text = options.value(shift_option);
         // A shift the search would refuse anyway is refused here already.
-        if (!programs::parse_answer_number(text, shift) || !(shift >= 0.0) || !std::isfinite(shift))
-            programs::refuse_argument(
-                program_info, "--shift takes a number of 0 or more (in the time unit of the files), not",
-                text);
+        if (!programs::parse_answer_number(text, shift) || !(shift >= 0.0) ||
+            !std::isfinite(shift))
+            programs::refuse_argument(program_info,
+                                      "--shift takes a number of 0 or more (in the time unit of "
+                                      "the files), not",
+                                      text);
         batch.max_shift = shift;
     }
     if (options.has(trials_option)) {
