@@ -194,10 +194,10 @@ programs::Outcome run(textio::OutStream& console, const programs::CommandLine& o
         batch.distribution != 0 ? batch.distribution : ask_distribution(console);
     if (programs::Outcome failed = programs::strict_stop(batch.strict)) return failed;
 
-    programs::Result<SpectrumList> band = find_common_band(console, list, options);
-    if (band.failed()) return std::move(band).failure();
+    programs::Result<SpectrumList> first_pass = find_common_band(console, list, options);
+    if (first_pass.failed()) return std::move(first_pass).failure();
     if (programs::Outcome failed = programs::strict_stop(batch.strict)) return failed;
-    SpectrumList& listed = band.value();
+    SpectrumList& listed = first_pass.value();
     if (programs::Outcome failed = load_spectra(listed, distribution, spectra)) return failed;
     if (programs::Outcome failed = require_two_spectra(spectra)) return failed;
     if (programs::Outcome failed = programs::strict_stop(batch.strict)) return failed;
