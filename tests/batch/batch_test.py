@@ -389,6 +389,32 @@ class NoWaitOnATerminal(unittest.TestCase):
         self.check("morvill", history_missing, [], 1, waits=1)
 
 
+class ExampleScript(unittest.TestCase):
+    """examples/batch/run_examples.sh, as the README shows it: two clean runs
+    and a --strict refusal, with no terminal and nothing on standard input."""
+
+    def test_statuses_and_files(self):
+        script = os.path.join(EXAMPLES, "batch", "run_examples.sh")
+        with tempfile.TemporaryDirectory(prefix="batch-script-") as folder:
+            environment = dict(os.environ, KESTOV=PROGRAMS["KESTOV"], MORVILL=PROGRAMS["morvill"])
+            result = subprocess.run(["sh", script, folder], stdin=subprocess.DEVNULL,
+                                    capture_output=True, start_new_session=True, timeout=300,
+                                    env=environment)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            lines = result.stdout.decode().splitlines()
+            self.assertEqual(lines[:3], ["KESTOV clean run: exit status 0",
+                                         "morvill clean run: exit status 0",
+                                         "KESTOV --strict with a heading: exit status 1"])
+            self.assertTrue(lines[3].startswith("KESTOV: run03.srs:1:1: reading stopped at "),
+                            lines[3])
+            self.assertEqual(lines[4], "no KESTOV.txt, no file_check.txt")
+            for made in ("srs/KESTOV.txt", "srs/file_check.txt", "shock/composite.out",
+                         "shock/composite_draws.txt"):
+                self.assertTrue(os.path.isfile(os.path.join(folder, made)), made)
+            self.assertEqual(sorted(os.listdir(os.path.join(folder, "srs-heading"))),
+                             sorted(os.listdir(os.path.join(EXAMPLES, "srs")) + ["kestov.log"]))
+
+
 def main():
     global EMULATOR, CRLF
     parser = argparse.ArgumentParser()
