@@ -21,13 +21,92 @@ else()
   set(shock_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${shock_package_name})
 endif()
 
-install(TARGETS KESTOV morvill RUNTIME DESTINATION ${shock_program_dir})
+set(shock_papers ${PROJECT_SOURCE_DIR}/packaging)
+set(shock_papers_out ${PROJECT_BINARY_DIR}/packaging)
+file(MAKE_DIRECTORY ${shock_papers_out})
+
 install(FILES ${shock_guide} DESTINATION ${shock_doc_dir})
 # The examples' own notes and generators are written for developers of the
 # tree; the guide tells a user what the examples hold.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${shock_doc_dir}/examples
         PATTERN README.md EXCLUDE
         PATTERN *.py EXCLUDE)
+
+# Debian wants its papers compressed at the highest level and without a time
+# stamp, so two builds of one tree give the same package.
+find_program(SHOCK_GZIP gzip)
+find_program(SHOCK_HELP2MAN help2man)
+# Everything the packages take from the build: tools/package.sh builds it.
+add_custom_target(shock_shipped ALL)
+set(shock_manual_pages OFF)
+# Builds with sanitizers ship nothing: no pages made from their programs.
+if(NOT WIN32 AND NOT CMAKE_CROSSCOMPILING AND NOT SHOCK_SANITIZE AND NOT SHOCK_SANITIZE_THREAD)
+  if(SHOCK_GZIP AND SHOCK_HELP2MAN)
+    set(shock_manual_pages ON)
+  else()
+    message(STATUS "help2man or gzip not found: the packages get no manual pages")
+  endif()
+endif()
+
+# One call per program shipped: the program itself and, where help2man
+# runs, its manual page made from its --help and --version.
+function(shock_ship_program target summary)
+  install(TARGETS ${target} RUNTIME DESTINATION ${shock_program_dir})
+  add_dependencies(shock_shipped ${target})
+  if(NOT shock_manual_pages)
+    return()
+  endif()
+  set(page ${shock_papers_out}/${target}.1.gz)
+  add_custom_command(
+    OUTPUT ${page}
+    COMMAND ${SHOCK_HELP2MAN} --no-info --section=1 --name=${summary}
+            --include=${shock_papers}/debian/see-also.h2m
+            --output=${shock_papers_out}/${target}.1 $<TARGET_FILE:${target}>
+    COMMAND ${SHOCK_GZIP} -9nf ${shock_papers_out}/${target}.1
+    DEPENDS ${target} ${shock_papers}/debian/see-also.h2m
+    COMMENT "Manual page of ${target}"
+    VERBATIM)
+  add_custom_target(${target}_manual_page DEPENDS ${page})
+  add_dependencies(shock_shipped ${target}_manual_page)
+  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()
+
+# On Windows each example folder gets a run.cmd that starts its program from
+# the top of the zip there, and a README.txt that says what to answer; both
+# with the line ends a Windows editor and cmd expect.
+function(shock_ship_example example program)
+  if(NOT WIN32)
+    return()
+  endif()
+  set(folder ${shock_papers_out}/examples/${example})
+  configure_file(${shock_papers}/windows/run.cmd.in ${folder}/run.cmd @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${shock_papers}/windows/${example}-README.txt ${folder}/README.txt
+                 NEWLINE_STYLE CRLF)
+  install(FILES ${folder}/run.cmd ${folder}/README.txt DESTINATION ${shock_doc_dir}/examples/${example})
+endfunction()
+
+shock_ship_program(KESTOV "P95/50 level of several shock response spectra")
+shock_ship_program(morvill "composite shock time history of the largest RMS")
+shock_ship_example(srs KESTOV)
+shock_ship_example(shock morvill)
+
+if(WIN32)
+  configure_file(${shock_papers}/windows/README.txt ${shock_papers_out}/README.txt NEWLINE_STYLE CRLF)
+  install(FILES ${shock_papers_out}/README.txt DESTINATION ${shock_doc_dir})
+else()
+  install(FILES ${shock_papers}/debian/copyright DESTINATION ${shock_doc_dir})
+  if(SHOCK_GZIP)
+    set(changelog ${shock_papers_out}/changelog.gz)
+    add_custom_command(
+      OUTPUT ${changelog}
+      COMMAND ${SHOCK_GZIP} -9n -c ${shock_papers}/debian/changelog > ${changelog}
+      DEPENDS ${shock_papers}/debian/changelog
+      COMMENT "Debian changelog")
+    add_custom_target(shock_changelog DEPENDS ${changelog})
+    add_dependencies(shock_shipped shock_changelog)
+    install(FILES ${changelog} DESTINATION ${shock_doc_dir})
+  endif()
+endif()
 
 # Programs built with sanitizers are for testing only and never shipped.
 if(SHOCK_SANITIZE OR SHOCK_SANITIZE_THREAD)

@@ -16,21 +16,46 @@ const char* const plot_file_name = "composite.svg";
 namespace {
 
 constexpr std::int32_t picture_width = 1000;
-constexpr std::int32_t picture_height = 780;
 constexpr double title_y = 30.0;
 constexpr double title_size = 16.0;
 constexpr double heading_rise = 8.0;  // a panel's heading above its frame
 constexpr double heading_size = 13.0;
 constexpr double y_caption_x = 24.0;
-constexpr plot::Box composite_area = {90.0, 70.0, 970.0, 380.0};
-constexpr plot::Box rms_area = {90.0, 470.0, 970.0, 700.0};
-constexpr double note_y = 766.0;
 constexpr double note_size = 12.0;
 
+// Without a zoom: the composite over the best RMS. With one, the zoomed
+// composite goes between them.
+struct Layout {
+    std::int32_t height;
+    plot::Box composite;
+    plot::Box zoom;
+    plot::Box rms;
+    double note_y;
+};
+constexpr Layout plain_layout = {780, {90.0, 70.0, 970.0, 380.0}, {}, {90.0, 470.0, 970.0, 700.0},
+                                 766.0};
+constexpr Layout zoom_layout = {1040,
+                                {90.0, 70.0, 970.0, 330.0},
+                                {90.0, 400.0, 970.0, 660.0},
+                                {90.0, 730.0, 970.0, 960.0},
+                                1026.0};
+
 constexpr plot::LineStyle composite_style = {"composite", "#1f4e9a", 1.0, nullptr};
+constexpr plot::LineStyle zoomed_style = {"zoomed-composite", "#1f4e9a", 1.2, nullptr};
 constexpr plot::LineStyle rms_style = {"best-rms", "#c00000", 1.8, nullptr};
+constexpr plot::LineStyle refined_step_style = {"refined-step", "#1f4e9a", 1.8, "5 3"};
 constexpr const char* improvement_colour = "#c00000";
 constexpr double improvement_radius = 3.0;
+constexpr const char* refined_colour = "#1f4e9a";
+constexpr double refined_marker_size = 6.0;  // half the diagonal of the diamond
+constexpr const char* zoom_span_fill = "#dde6f3";
+
+// The share of the composite's energy the zoomed axis shows, and how short
+// a part of the record it must be for a zoom to be worth a panel.
+constexpr double zoom_energy_share = 0.99;
+constexpr double zoom_below_share = 0.2;
+// A record this short shows its every sample clearly as it is.
+constexpr std::int32_t shortest_zoomed_record = 200;
 
 using Run = std::vector<plot::Point>;
 
@@ -41,57 +66,130 @@ std::int32_t non_finite_samples(const double* comp, std::int32_t length) {
     return count;
 }
 
-// Every sample is placed; the lines are thinned to the pixel columns later,
-// through the minimum and maximum of each, so no peak is lost.
-void draw_composite(plot::SvgDocument& svg, const double* comp, std::int32_t length, double dt) {
+// Samples first..last, both included.
+struct SampleSpan {
+    std::int32_t first;
+    std::int32_t last;
+};
+
+// The central part of the record that holds the given share of its energy:
+// from where the running sum of squares passes half the rest to where it
+// passes the share plus that half. Not finite samples count nothing.
+SampleSpan energy_span(const double* comp, std::int32_t length, double share) {
+    double total = 0.0;
+    for (std::int32_t k = 0; k < length; ++k)
+        if (std::isfinite(comp[k])) total += comp[k] * comp[k];
+    SampleSpan span = {0, length - 1};
+    if (!(total > 0.0) || !std::isfinite(total)) return span;
+    const double below = 0.5 * (1.0 - share) * total;
+    const double up_to = total - below;
+    double running = 0.0;
+    bool first_found = false;
+    for (std::int32_t k = 0; k < length; ++k) {
+        if (std::isfinite(comp[k])) running += comp[k] * comp[k];
+        if (!first_found && running > below) {
+            span.first = k;
+            first_found = true;
+        }
+        if (running >= up_to) {
+            span.last = k;
+            break;
+        }
+    }
+    return span;
+}
+
+// The composite over samples [span.first, span.last] into `area`, on a
+// time axis of its own; `shade`, or null, is the part to shade behind it.
+void draw_composite_line(plot::SvgDocument& svg, const plot::Box& area, const double* comp,
+                         SampleSpan span, double dt, const plot::LineStyle& style,
+                         const char* x_caption, const SampleSpan* shade) {
     plot::Range time;
-    time.include(0.0);
-    time.include((length - 1) * dt);
+    time.include(span.first * dt);
+    time.include(span.last * dt);
     plot::Range amplitude;
     amplitude.include(0.0);
-    for (std::int32_t k = 0; k < length; ++k)
+    for (std::int32_t k = span.first; k <= span.last; ++k)
         if (std::isfinite(comp[k])) amplitude.include(comp[k]);
-    const plot::Axis x =
-        plot::make_linear_axis(time, composite_area.left, composite_area.right, false);
+    const plot::Axis x = plot::make_linear_axis(time, area.left, area.right, false);
     const plot::Axis y =
-        plot::make_linear_axis(amplitude, composite_area.bottom, composite_area.top, false);
-
-    svg.add("<g id=\"composite-panel\">\n");
-    svg.add_text(composite_area.left, composite_area.top - heading_rise, "start", heading_size,
-                 "Best composite time history");
-    svg.add_axes(composite_area, x, y);
-    svg.add_axis_captions(composite_area, "Time", "Amplitude", y_caption_x);
+        plot::make_linear_axis(amplitude, area.bottom, area.top, false, plot::Ends::headroom);
+    svg.add_axes(area, x, y);
+    svg.add_axis_captions(area, x_caption, "Amplitude", y_caption_x);
+    if (shade != nullptr) {
+        double left = x.to_pixel(shade->first * dt);
+        double right = x.to_pixel(shade->last * dt);
+        svg.add("<rect class=\"zoom-span\" x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" "
+                "height=\"%.1f\" fill=\"%s\"/>\n",
+                left, area.top + 0.5, right - left > 1.0 ? right - left : 1.0,
+                area.bottom - area.top - 1.0, zoom_span_fill);
+    }
     Run run;
-    for (std::int32_t k = 0; k < length; ++k) {
+    for (std::int32_t k = span.first; k <= span.last; ++k) {
         if (!std::isfinite(comp[k])) {
-            svg.add_line(run, composite_style);
+            svg.add_line(run, style);
             run.clear();
             continue;
         }
         run.push_back({x.to_pixel(k * dt), y.to_pixel(comp[k])});
     }
-    svg.add_line(run, composite_style);
+    svg.add_line(run, style);
+}
+
+// Every sample is placed; the lines are thinned to the pixel columns later,
+// through the minimum and maximum of each, so no peak is lost.
+void draw_composite(plot::SvgDocument& svg, const Layout& layout, const double* comp,
+                    std::int32_t length, double dt, const SampleSpan* zoom) {
+    const plot::Box& area = layout.composite;
+    svg.add("<g id=\"composite-panel\">\n");
+    svg.add_text(area.left, area.top - heading_rise, "start", heading_size,
+                 textio::format("Best composite time history, dt = %g in the time unit of the "
+                                "files",
+                                dt));
+    const char* caption = "Time (time unit of the files)";
+    draw_composite_line(svg, area, comp, {0, length - 1}, dt, composite_style, caption, zoom);
+    svg.add("</g>\n");
+    if (zoom == nullptr) return;
+
+    const plot::Box& zoomed = layout.zoom;
+    svg.add("<g id=\"zoom-panel\">\n");
+    svg.add_text(zoomed.left, zoomed.top - heading_rise, "start", heading_size,
+                 textio::format("Zoomed: %g to %g, the part that holds 99 %% of the energy "
+                                "(shaded above)",
+                                zoom->first * dt, zoom->last * dt));
+    draw_composite_line(svg, zoomed, comp, *zoom, dt, zoomed_style, caption, nullptr);
     svg.add("</g>\n");
 }
 
 // The best RMS holds from each improvement to the next and on to the last
 // trial run; a dot marks each improvement (one per pixel where many meet).
-void draw_best_rms(plot::SvgDocument& svg, const std::vector<Improvement>& improvements,
-                   std::int32_t trials_run) {
+// After a refinement that changed the composite, a last, dashed step rises
+// after the trials to the refined RMS, marked by a diamond: the composite
+// drawn above is that one.
+void draw_best_rms(plot::SvgDocument& svg, const plot::Box& area,
+                   const std::vector<Improvement>& improvements, std::int32_t trials_run,
+                   const RefineOutcome* refined) {
     plot::Range trial;
     trial.include(0.0);
     trial.include(trials_run);
     plot::Range rms;
     rms.include(improvements.front().rms);
     rms.include(improvements.back().rms);
-    const plot::Axis x = plot::make_linear_axis(trial, rms_area.left, rms_area.right, true);
-    const plot::Axis y = plot::make_linear_axis(rms, rms_area.bottom, rms_area.top, false);
+    // The refined step stands a little after the last trial, off the frame.
+    const double refined_at = trials_run + (trials_run / 20 > 1 ? trials_run / 20 : 1);
+    if (refined != nullptr) {
+        rms.include(refined->final_rms);
+        trial.include(refined_at);
+    }
+    const plot::Axis x = plot::make_linear_axis(trial, area.left, area.right, true);
+    const plot::Axis y =
+        plot::make_linear_axis(rms, area.bottom, area.top, false, plot::Ends::headroom);
 
     svg.add("<g id=\"rms-panel\">\n");
-    svg.add_text(rms_area.left, rms_area.top - heading_rise, "start", heading_size,
-                 "Best RMS so far");
-    svg.add_axes(rms_area, x, y);
-    svg.add_axis_captions(rms_area, "Trial", "Best RMS", y_caption_x);
+    svg.add_text(area.left, area.top - heading_rise, "start", heading_size,
+                 refined != nullptr ? "Best RMS so far, then refined" : "Best RMS so far");
+    svg.add_axes(area, x, y);
+    svg.add_axis_captions(area, "Trial", "Best RMS", y_caption_x);
 
     Run steps;
     for (std::size_t i = 0; i < improvements.size(); ++i) {
@@ -115,6 +213,19 @@ void draw_best_rms(plot::SvgDocument& svg, const std::vector<Improvement>& impro
         svg.add("<circle class=\"improvement\" cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\" fill=\"%s\"/>\n",
                 px, py, improvement_radius, improvement_colour);
     }
+
+    if (refined != nullptr) {
+        const double px = x.to_pixel(refined_at);
+        const double py = y.to_pixel(refined->final_rms);
+        const Run step = {steps.back(), {px, steps.back().y}, {px, py}};
+        svg.add_line(step, refined_step_style);
+        svg.add("<polygon class=\"refined-rms\" points=\"%.1f,%.1f %.1f,%.1f %.1f,%.1f %.1f,%.1f\" "
+                "fill=\"%s\"/>\n",
+                px, py - refined_marker_size, px + refined_marker_size, py, px,
+                py + refined_marker_size, px - refined_marker_size, py, refined_colour);
+        svg.add_text(px - 2.0 * refined_marker_size, py - refined_marker_size, "end", note_size,
+                     textio::format("refined: %.5g", refined->final_rms), "refined-label");
+    }
     svg.add("</g>\n");
 }
 
@@ -135,7 +246,12 @@ programs::Outcome write_composite_plot(const HistorySet& histories, double dt, s
         make_draw_rule(histories.nfiles, 0.0, trials, inversion).inversion_allowed;
     const Improvement& best = outcome.improvements.back();
 
-    plot::SvgDocument svg(picture_width, picture_height);
+    const SampleSpan energy = energy_span(composite.data(), histories.nmax, zoom_energy_share);
+    const bool zoomed = histories.nmax >= shortest_zoomed_record &&
+                        energy.last - energy.first + 1 < zoom_below_share * histories.nmax;
+    const Layout& layout = zoomed ? zoom_layout : plain_layout;
+
+    plot::SvgDocument svg(picture_width, layout.height);
     svg.add_text(0.5 * picture_width, title_y, "middle", title_size,
                  textio::format("Composite of %ld histories, %ld trials, inversion %s: "
                                 "best RMS %.5g at trial %ld%s",
@@ -143,12 +259,13 @@ programs::Outcome write_composite_plot(const HistorySet& histories, double dt, s
                                 inversion_allowed ? "allowed" : "not allowed", best.rms, best.trial,
                                 refinement.c_str()),
                  "title");
-    draw_composite(svg, composite.data(), histories.nmax, dt);
-    draw_best_rms(svg, outcome.improvements, outcome.trials_run);
+    draw_composite(svg, layout, composite.data(), histories.nmax, dt, zoomed ? &energy : nullptr);
+    draw_best_rms(svg, layout.rms, outcome.improvements, outcome.trials_run,
+                  was_refined ? refined : nullptr);
 
     std::int32_t left_out = non_finite_samples(composite.data(), histories.nmax);
     if (left_out > 0)
-        svg.add_text(composite_area.left, note_y, "start", note_size,
+        svg.add_text(layout.composite.left, layout.note_y, "start", note_size,
                      textio::format("%ld composite samples are not finite and are not drawn.",
                                     left_out),
                      "note");

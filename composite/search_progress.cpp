@@ -67,7 +67,10 @@ void ProgressLine::show(const char* text, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i) line[i] = text[i];
     const std::size_t visible = length - 1;
     while (length - 1 < shown_length_ && length < sizeof line) line[length++] = ' ';
+    // A signal between the two notes clears all that may be on the screen.
+    textio::note_progress_line(length - 1);
     textio::write_standard_error(line, length);
+    textio::note_progress_line(visible);
     shown_length_ = visible;
 }
 
@@ -79,6 +82,7 @@ void ProgressLine::clear() {
     for (std::size_t i = 0; i < shown_length_ && n + 1 < sizeof blank; ++i) blank[n++] = ' ';
     blank[n++] = '\r';
     textio::write_standard_error(blank, n);
+    textio::note_progress_line(0);
     shown_length_ = 0;
 }
 

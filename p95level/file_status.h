@@ -1,6 +1,8 @@
 // The file-status report "file_check.txt" and its shorter console table.
 #pragma once
 
+#include <string>
+
 #include "file_list.h"
 #include "output.h"
 #include "run_end.h"
@@ -9,9 +11,10 @@
 namespace kestov {
 
 // Writes one report line and one console line per spectrum, `names` in list
-// order, and closes the report; a report that cannot be written whole is a
-// failure.
+// order, then `method_line` when it is not empty, and closes the report; a
+// report that cannot be written whole is a failure.
 programs::Outcome write_file_status(textio::OutStream& console, const programs::FileName* names,
-                                    textio::OutStream& report, const SpectrumSet& set);
+                                    textio::OutStream& report, const SpectrumSet& set,
+                                    const std::string& method_line);
 
 }  // namespace kestov

@@ -36,9 +36,14 @@ constexpr std::int32_t most_named_spectra = 12;
 constexpr plot::LineStyle level_style = {"p95-level", "#c00000", 3.0, nullptr};
 constexpr plot::LineStyle mean_style = {"mean-level", "#000000", 1.6, "7 4"};
 constexpr double spectrum_width = 1.1;
+// Twelve colours chosen for the largest smallest CIEDE2000 distance between
+// any two of them, the level's red, the mean's black, the grid and the white
+// ground, under normal vision (at least 16) and under simulated protanopia,
+// deuteranopia and tritanopia (at least 8), among those dark enough for a
+// thin line on white.
 constexpr const char* spectrum_colours[most_named_spectra] = {
-    "#1f77b4", "#ff7f0e", "#2ca02c", "#9467bd", "#8c564b", "#e377c2",
-    "#7f7f7f", "#bcbd22", "#17becf", "#393b79", "#637939", "#8c6d31",
+    "#0077bb", "#e69f00", "#117755", "#ee3377", "#7f3c8d", "#33bbee",
+    "#997700", "#777777", "#44aa99", "#ae76a3", "#225555", "#666633",
 };
 constexpr const char* band_fill = "#b3cde3";
 constexpr const char* band_edge = "#5b8db8";
@@ -160,9 +165,9 @@ void add_legend_line(plot::SvgDocument& svg, double row_y, const plot::LineStyle
 }
 
 void draw_legend(plot::SvgDocument& svg, const programs::FileName* names, const SpectrumSet& set,
-                 bool lognormal) {
+                 bool lognormal, const LevelMethod& method) {
     double row_y = legend_top;
-    add_legend_line(svg, row_y, level_style, "P95/50 level");
+    add_legend_line(svg, row_y, level_style, method.label + " level");
     row_y += legend_row;
     add_legend_line(svg, row_y, mean_style, lognormal ? "Mean of the logarithms" : "Mean");
     row_y += 1.5 * legend_row;
@@ -198,20 +203,44 @@ void draw_note(plot::SvgDocument& svg, const SpectrumSet& set, const Extent& ext
     svg.add_text(plot_area.left, note_y, "start", note_size, note, "note");
 }
 
+// Without --level or --sigma-db the title names the table's k, as it always did.
+std::string title(const SpectrumSet& set, bool lognormal, const LevelMethod& method,
+                  const std::string& band) {
+    const char* model = lognormal ? "lognormal" : "normal";
+    if (!method.named)
+        return textio::format("P95/50 level of %ld spectra, %s model, k = %g%s", set.nfiles, model,
+                              method.factor, band.c_str());
+    const char* spectra_word = set.nfiles == 1 ? "spectrum" : "spectra";
+    if (method.sigma_known)
+        return textio::format("%s level of %ld %s, %s model, known sigma %g dB, k = %g%s",
+                              method.label.c_str(), set.nfiles, spectra_word, model,
+                              method.sigma_db, method.factor, band.c_str());
+    return textio::format("%s level of %ld %s, %s model, exact k = %g%s", method.label.c_str(),
+                          set.nfiles, spectra_word, model, method.factor, band.c_str());
+}
+
+// The frequencies drawn, in Hz, the one unit the program knows; nothing
+// when none is.
+std::string band_in_title(const plot::Range& frequencies) {
+    if (frequencies.empty) return std::string();
+    if (frequencies.min == frequencies.max) return textio::format(", at %g Hz", frequencies.min);
+    return textio::format(", %g to %g Hz", frequencies.min, frequencies.max);
+}
+
 }  // namespace
 
 programs::Outcome write_level_plot(const programs::FileName* names, const SpectrumSet& set,
-                                   std::int32_t distribution, const P95Levels& levels) {
+                                   std::int32_t distribution, const LevelMethod& method,
+                                   const P95Levels& levels) {
     const bool lognormal = distribution == lognormal_distribution;
     const Extent extent = measure(set, lognormal, levels);
     const plot::Axis x = plot::make_log_axis(extent.x, plot_area.left, plot_area.right);
-    const plot::Axis y = plot::make_log_axis(extent.y, plot_area.bottom, plot_area.top);
+    const plot::Axis y =
+        plot::make_log_axis(extent.y, plot_area.bottom, plot_area.top, plot::Ends::headroom);
 
     plot::SvgDocument svg(picture_width, picture_height);
     svg.add_text(0.5 * picture_width, title_y, "middle", title_size,
-                 textio::format("P95/50 level of %ld spectra, %s model, k = %g", set.nfiles,
-                                lognormal ? "lognormal" : "normal", levels.ktol),
-                 "title");
+                 title(set, lognormal, method, band_in_title(extent.x)), "title");
     svg.add("<g id=\"level-panel\">\n");
     svg.add_axes(plot_area, x, y);
     svg.add_axis_captions(plot_area, "Frequency (Hz)", "SRS amplitude", y_caption_x);
@@ -227,7 +256,7 @@ programs::Outcome write_level_plot(const programs::FileName* names, const Spectr
         return plot::Point{set.freq[0][p], levels.level[p]};
     });
     svg.add("</g>\n");
-    draw_legend(svg, names, set, lognormal);
+    draw_legend(svg, names, set, lognormal, method);
     draw_note(svg, set, extent);
 
     return plot::write_svg_file(plot_file_name, svg.finish());

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "file_list.h"
+#include "level_method.h"
 #include "run_end.h"
 #include "p95_statistics.h"
 #include "srs_set.h"
@@ -16,6 +17,7 @@ namespace kestov {
 // `names` are the spectra's names in list order. A picture that cannot be
 // written is a failure.
 programs::Outcome write_level_plot(const programs::FileName* names, const SpectrumSet& set,
-                                   std::int32_t distribution, const P95Levels& levels);
+                                   std::int32_t distribution, const LevelMethod& method,
+                                   const P95Levels& levels);
 
 }  // namespace kestov

@@ -18,6 +18,8 @@
 #include "file_names.h"
 #include "file_status.h"
 #include "frequency_sync.h"
+#include "level_choice.h"
+#include "level_method.h"
 #include "instream.h"
 #include "level_plot.h"
 #include "output.h"
@@ -29,11 +31,10 @@
 namespace kestov {
 namespace {
 
-constexpr std::int32_t minimum_spectra = 2;
-
 constexpr const char* help_text =
     "Usage: KESTOV [--model normal|lognormal] [--no-wait] [--strict] [--digits N]\n"
-    "              [--plot] [--threads N] [--help] [--version]\n"
+    "              [--level P/C] [--sigma-db S] [--plot] [--threads N] [--help]\n"
+    "              [--version]\n"
     "\n"
     "Computes the P95/50 level (the 95th percentile with 50 % confidence) of a\n"
     "set of shock response spectra, under a normal or a lognormal model.\n"
@@ -42,7 +43,8 @@ constexpr const char* help_text =
     "Without options it runs exactly so; the options only add to that.\n"
     "\n"
     "Reads:\n"
-    "  files.in        the names of the SRS files, at least two, at most 500\n"
+    "  files.in        the names of the SRS files, at least two (one with\n"
+    "                  --sigma-db), at most 500\n"
     "  each SRS file   frequency (Hz) and amplitude pairs, at most 10000\n"
     "Writes:\n"
     "  file_check.txt  per file: first frequency, average spacing, points\n"
@@ -58,6 +60,15 @@ constexpr const char* help_text =
     "                  are created: older ones stay as they were\n"
     "  --digits N      both columns of KESTOV.txt with N significant digits,\n"
     "                  4 to 17 (default 4; 17 gives back every value exactly)\n"
+    "  --level P/C     the level with P % coverage at C % confidence (P from 50\n"
+    "                  to 99.999, C from 50 to 99.9), e.g. 95/50, 95/90, 99/90,\n"
+    "                  with the exact tolerance factor (noncentral t) instead of\n"
+    "                  the built-in P95/50 table; named in the report and on the\n"
+    "                  console\n"
+    "  --sigma-db S    lognormal model only: take the spread of the spectra as\n"
+    "                  known, S dB, instead of estimating it; the level is\n"
+    "                  mean + S/20 * (z_P + z_C/sqrt(n)) in log10 units, at the\n"
+    "                  --level P/C (default 95/50), from one spectrum on\n"
     "  --plot          also draw the level over the input spectra, on log-log\n"
     "                  axes, in KESTOV.svg (opens in any web browser)\n"
     "  --threads N     read the files on N threads (default: the machine's\n"
@@ -78,18 +89,43 @@ constexpr const char* help_text =
     "(the console says why), 2 for a wrong option.\n";
 
 // The options of KESTOV's own, in the order of CommandLine::given.
-enum Option : std::size_t { plot_option, no_wait_option, strict_option, digits_option,
-                            model_option };
+enum Option : std::size_t {
+    plot_option,
+    level_option,
+    sigma_db_option,
+    no_wait_option,
+    strict_option,
+    digits_option,
+    model_option,
+};
 constexpr programs::ProgramOption own_options[] = {
-    {"--plot"}, {"--no-wait"}, {"--strict"}, {"--digits", "N"}, {"--model", "MODEL"}};
+    {"--plot"},   {"--level", "P/C"}, {"--sigma-db", "S"}, {"--no-wait"},
+    {"--strict"}, {"--digits", "N"},  {"--model", "MODEL"},
+};
 
 constexpr programs::ProgramInfo program_info = {program_name, help_text, own_options,
                                                 std::size(own_options)};
 
-// What the options ask of the run, their values checked before any file
-// is touched.
-struct RunOptions {
-    bool plot = false;
+// The values of --level and --sigma-db; a value out of their range ends the
+// run as a usage error, before any file is touched.
+LevelChoice level_options(const programs::CommandLine& options) {
+    LevelChoice choice;
+    if (options.has(level_option) && !parse_level(options.value(level_option), choice))
+        programs::refuse_argument(program_info,
+                                  "--level takes P/C with P from 50 to 99.999 and C from 50 to "
+                                  "99.9, not",
+                                  options.value(level_option));
+    if (options.has(sigma_db_option) && !parse_sigma_db(options.value(sigma_db_option), choice))
+        programs::refuse_argument(program_info,
+                                  "--sigma-db takes a number of decibels above 0 and at most 60, "
+                                  "not",
+                                  options.value(sigma_db_option));
+    return choice;
+}
+
+// What the batch options ask of the run, their values checked before any
+// file is touched.
+struct BatchOptions {
     bool no_wait = false;
     bool strict = false;
     std::int32_t digits = default_result_digits;
@@ -100,29 +136,35 @@ constexpr const char* model_words[] = {"normal", "lognormal"};
 static_assert(normal_distribution == 1 && lognormal_distribution == 2,
               "--model's words are in the order of the answers");
 
-RunOptions read_options(const programs::CommandLine& options) {
-    RunOptions run;
-    run.plot = options.has(plot_option);
-    run.no_wait = options.has(no_wait_option);
-    run.strict = options.has(strict_option);
-    run.digits = programs::digits_from_option(program_info, options, digits_option,
-                                         default_result_digits);
+BatchOptions batch_options(const programs::CommandLine& options, const LevelChoice& level) {
+    BatchOptions batch;
+    batch.no_wait = options.has(no_wait_option);
+    batch.strict = options.has(strict_option);
+    batch.digits = programs::digits_from_option(program_info, options, digits_option,
+                                                default_result_digits);
     if (options.has(model_option)) {
-        run.distribution = programs::word_position(options.value(model_option), model_words,
-                                                   std::size(model_words));
-        if (run.distribution == 0)
+        batch.distribution = programs::word_position(options.value(model_option), model_words,
+                                                     std::size(model_words));
+        if (batch.distribution == 0)
             programs::refuse_argument(program_info, "--model takes normal or lognormal, not",
                                       options.value(model_option));
+        // Seen on the command line, the conflict is a usage error.
+        if (level.sigma_known && batch.distribution != lognormal_distribution)
+            programs::refuse_argument(program_info, "--sigma-db needs the lognormal model, not",
+                                      "--model normal");
     }
-    return run;
+    return batch;
 }
 
-void write_banner(textio::OutStream& out) {
+void write_banner(textio::OutStream& out, std::int32_t fewest_spectra) {
     textio::print(out, "\n\n   KESTOV   ver 1.0  August 11, 2005  \n");
     textio::print(out, "\n   This program calculates the P95/50 level of a number of SRS functions. \n");
     textio::print(out, "\n   P95/50 level is the 95th percentile value with a 50 percent confidence. \n");
     textio::print(out, "\n   The names of the individual SRS files must be in a file called files.in. ");
-    textio::print(out, "\n   At least two SRS input files are required. \n");
+    if (fewest_spectra == 1)
+        textio::print(out, "\n   At least one SRS input file is required. \n");
+    else
+        textio::print(out, "\n   At least two SRS input files are required. \n");
     textio::print(out, "\n   Each SRS file must have the same number of lines and the same \n   frequency step. \n");
     textio::print(out, "\n\n   Press any key to continue.\n\n");
 }
@@ -154,10 +196,31 @@ std::int32_t ask_distribution(textio::OutStream& console) {
     return distribution;
 }
 
-programs::Outcome require_two_spectra(const SpectrumSet& set) {
-    if (set.nfiles >= minimum_spectra) return {};
+programs::Outcome require_spectra(const SpectrumSet& set, std::int32_t fewest_spectra) {
+    if (set.nfiles >= fewest_spectra) return {};
+    if (fewest_spectra == 1)
+        return programs::failure_with_key_wait(
+            "\n Error: at least one SRS input file is required. \n\n\n Press any key to exit.");
     return programs::failure_with_key_wait(
         "\n Error: at least two SRS input files are required. \n\n\n Press any key to exit.");
+}
+
+// Without --model the model is known only from the answer, after the files
+// were created: a known sigma under the normal model ends the run there.
+programs::Outcome require_lognormal_for_known_sigma(const LevelChoice& choice,
+                                                    std::int32_t distribution) {
+    if (!choice.sigma_known || distribution == lognormal_distribution) return {};
+    return programs::failure_with_key_wait(
+        "\n Error: --sigma-db needs the lognormal model (answer 2). \n\n\n Press any key to "
+        "exit.");
+}
+
+programs::Result<LevelMethod> level_method(const LevelChoice& choice, const SpectrumSet& set) {
+    LevelMethod method;
+    if (resolve_level(choice, set.nfiles, method)) return method;
+    return programs::failure("\n Error: the tolerance factor of %ld spectra at %s cannot be "
+                             "computed. \n",
+                             set.nfiles, method.label.c_str());
 }
 
 void write_closing(textio::OutStream& out) {
@@ -174,8 +237,8 @@ SpectrumSet spectra;
 
 // The road of the run; a failure ends it where it happens.
 programs::Outcome run(textio::OutStream& console, const programs::CommandLine& options,
-                      const RunOptions& batch) {
-    write_banner(console);
+                      const LevelChoice& level_choice, const BatchOptions& batch) {
+    write_banner(console, minimum_spectra(level_choice));
     textio::wait_for_key();
 
     textio::InStream list;
@@ -193,26 +256,34 @@ programs::Outcome run(textio::OutStream& console, const programs::CommandLine& o
     const std::int32_t distribution =
         batch.distribution != 0 ? batch.distribution : ask_distribution(console);
     if (programs::Outcome failed = programs::strict_stop(batch.strict)) return failed;
+    if (programs::Outcome failed = require_lognormal_for_known_sigma(level_choice, distribution))
+        return failed;
 
     programs::Result<SpectrumList> first_pass = find_common_band(console, list, options);
     if (first_pass.failed()) return std::move(first_pass).failure();
     if (programs::Outcome failed = programs::strict_stop(batch.strict)) return failed;
     SpectrumList& listed = first_pass.value();
     if (programs::Outcome failed = load_spectra(listed, distribution, spectra)) return failed;
-    if (programs::Outcome failed = require_two_spectra(spectra)) return failed;
+    if (programs::Outcome failed = require_spectra(spectra, minimum_spectra(level_choice)))
+        return failed;
+    programs::Result<LevelMethod> resolved = level_method(level_choice, spectra);
+    if (resolved.failed()) return std::move(resolved).failure();
+    const LevelMethod& method = resolved.value();
     if (programs::Outcome failed = programs::strict_stop(batch.strict)) return failed;
     if (batch.strict)
         if (programs::Outcome failed = create_outputs()) return failed;
 
     const programs::FileName* names = listed.names.get();
-    if (programs::Outcome failed = write_file_status(console, names, report, spectra))
+    if (programs::Outcome failed = write_file_status(console, names, report, spectra,
+                                                     method.named ? method.description : ""))
         return failed;
     if (programs::Outcome failed = check_frequency_sync(spectra, names)) return failed;
     const P95Levels levels =
-        compute_p95_50(console, spectra, distribution, result, batch.digits);
+        compute_p95_50(console, spectra, distribution, method, result, batch.digits);
     if (!result.close()) return programs::cannot_write(result_file_name);
-    if (batch.plot)
-        if (programs::Outcome failed = write_level_plot(names, spectra, distribution, levels))
+    if (options.has(plot_option))
+        if (programs::Outcome failed =
+                write_level_plot(names, spectra, distribution, method, levels))
             return failed;
 
     write_closing(console);
@@ -226,10 +297,11 @@ programs::Outcome run(textio::OutStream& console, const programs::CommandLine& o
 int main(int argc, char** argv) {
     const programs::CommandLine options =
         programs::parse_command_line(argc, argv, kestov::program_info);
-    const kestov::RunOptions batch = kestov::read_options(options);
+    const kestov::LevelChoice level_choice = kestov::level_options(options);
+    const kestov::BatchOptions batch = kestov::batch_options(options, level_choice);
     textio::set_key_waits(!batch.no_wait);
     textio::OutStream console;
     console.open_console();
-    const programs::Outcome outcome = kestov::run(console, options, batch);
+    const programs::Outcome outcome = kestov::run(console, options, level_choice, batch);
     return programs::end_run(console, outcome);
 }

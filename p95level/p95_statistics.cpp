@@ -30,15 +30,16 @@ double tolerance_factor(std::int32_t n) {
 }
 
 P95Levels compute_p95_50(textio::OutStream& console, const SpectrumSet& set,
-                         std::int32_t distribution, textio::OutStream& result,
-                         std::int32_t digits) {
+                         std::int32_t distribution, const LevelMethod& method,
+                         textio::OutStream& result, std::int32_t digits) {
     const std::int32_t files = set.nfiles;
     const std::int32_t points = set.max_points;
     const bool lognormal = distribution == lognormal_distribution;
 
-    const double ktol = tolerance_factor(files);
+    const double ktol = method.factor;
     textio::print(console, "\n\n  %ld files \n", files);
     textio::print(console, "\n\n  ktol = %5.4g \n", ktol);
+    if (method.named) textio::print(console, "\n  %s \n", method.description.c_str());
 
     // " %12.4g %12.4g \n" for 4 digits.
     char line_format[32];
@@ -67,8 +68,9 @@ P95Levels compute_p95_50(textio::OutStream& console, const SpectrumSet& set,
         }
     }
     for (std::int32_t p = 0; p < points; ++p) {
-        const double sd = std::sqrt(sumsq[p] / (files - 1));
-        double level = mean[p] + ktol * sd;
+        const double spread =
+            method.sigma_known ? method.sigma_log : std::sqrt(sumsq[p] / (files - 1));
+        double level = mean[p] + ktol * spread;
         if (lognormal) level = std::pow(10.0, level);
         levels.level[p] = level;
         textio::print(result, line_format, set.freq[0][p], level);

@@ -8,9 +8,14 @@ namespace {
 
 constexpr double min_log_span = 1.0;        // decades
 constexpr double few_decades = 2.0;         // below this the 2, 3, 5 multiples get labels
-constexpr double many_decades = 12.0;       // above this no minor grid, fewer labels
-constexpr std::int32_t max_decade_labels = 10;
+constexpr double many_decades = 12.0;       // above this no minor grid
+// Labels closer than this would run into one another (a label such as
+// "1e+010" is about this wide); decades that close are labelled every few.
+constexpr double label_spacing = 32.0;      // pixels
 constexpr std::int32_t linear_intervals = 5;  // about this many steps per axis
+// Beyond the smallest and the largest value, so neither touches the frame:
+// a share of the data's span (of its decades on a log axis).
+constexpr double headroom_share = 0.04;
 // A tick computed a rounding step beyond an end still belongs to the axis.
 constexpr double end_slack = 1e-9;
 // Far beyond any measured amplitude or frequency, and far enough from the
@@ -56,13 +61,30 @@ bool within(double value, double lo, double hi) {
     return value >= lo - slack && value <= hi + slack;
 }
 
-bool labelled_multiple(std::int32_t m, std::int32_t k, double span) {
+// Every decade where the labels have room; where they have not, every
+// few, always including 10^0.
+bool labelled_multiple(std::int32_t m, std::int32_t k, double span, double pixels_per_decade) {
     if (m == 1) {
-        if (span <= many_decades) return true;
-        auto every = static_cast<std::int32_t>(std::ceil(span / max_decade_labels));
+        if (pixels_per_decade >= label_spacing) return true;
+        auto every = static_cast<std::int32_t>(std::ceil(label_spacing / pixels_per_decade));
         return k % every == 0;
     }
     return span < few_decades && (m == 2 || m == 3 || m == 5);
+}
+
+// An end of the axis between two labels carries a label of its own, so the
+// top of the highest (and the foot of the lowest) decade can be read, unless
+// it would touch a label already there.
+void label_ends(Axis& axis) {
+    for (Tick* end : {&axis.ticks.front(), &axis.ticks.back()}) {
+        if (end->labelled) continue;
+        double at = axis.to_pixel(end->value);
+        bool room = true;
+        for (const Tick& tick : axis.ticks)
+            if (tick.labelled && std::fabs(axis.to_pixel(tick.value) - at) < label_spacing)
+                room = false;
+        end->labelled = room;
+    }
 }
 
 }  // namespace
@@ -80,16 +102,23 @@ double Axis::to_pixel(double value) const {
     return pixel_lo + (t - t_lo) / (t_hi - t_lo) * (pixel_hi - pixel_lo);
 }
 
-Axis make_log_axis(const Range& range, double pixel_lo, double pixel_hi) {
+Axis make_log_axis(const Range& range, double pixel_lo, double pixel_hi, Ends ends) {
     double low = range.empty ? 1.0 : std::fmax(range.min, smallest_log_end);
     double high = range.empty ? 10.0 : std::fmin(range.max, largest_log_end);
     double log_low = std::log10(low);
     double log_high = std::log10(high);
     if (log_high - log_low < min_log_span) {
         double middle = 0.5 * (log_low + log_high);
-        low = std::pow(10.0, middle - 0.5 * min_log_span);
-        high = std::pow(10.0, middle + 0.5 * min_log_span);
+        log_low = middle - 0.5 * min_log_span;
+        log_high = middle + 0.5 * min_log_span;
     }
+    if (ends == Ends::headroom) {
+        double margin = headroom_share * (log_high - log_low);
+        log_low = std::fmax(log_low - margin, std::log10(smallest_log_end));
+        log_high = std::fmin(log_high + margin, std::log10(largest_log_end));
+    }
+    if (log_low != std::log10(low)) low = std::pow(10.0, log_low);
+    if (log_high != std::log10(high)) high = std::pow(10.0, log_high);
 
     Axis axis;
     axis.scale = Scale::log;
@@ -99,24 +128,39 @@ Axis make_log_axis(const Range& range, double pixel_lo, double pixel_hi) {
     axis.pixel_hi = pixel_hi;
 
     double span = std::log10(axis.hi / axis.lo);
+    double pixels_per_decade = std::fabs(pixel_hi - pixel_lo) / span;
     for (std::int32_t k = decade_of(axis.lo); k <= decade_of(axis.hi); ++k) {
         for (std::int32_t m = 1; m <= 9; ++m) {
             if (m > 1 && span > many_decades) break;
             double value = multiple_of_power(m, k);
             if (!within(value, axis.lo, axis.hi)) continue;
-            axis.ticks.push_back({value, m == 1, labelled_multiple(m, k, span)});
+            axis.ticks.push_back({value, m == 1, labelled_multiple(m, k, span, pixels_per_decade)});
         }
     }
+    // Above many decades the minor ticks are left out, and so would be a
+    // non-decade end: it keeps a tick of its own for its label.
+    if (axis.ticks.empty() || axis.ticks.front().value > axis.lo * (1.0 + end_slack))
+        axis.ticks.insert(axis.ticks.begin(), {axis.lo, false, false});
+    if (axis.ticks.back().value < axis.hi * (1.0 - end_slack))
+        axis.ticks.push_back({axis.hi, false, false});
+    label_ends(axis);
     return axis;
 }
 
-Axis make_linear_axis(const Range& range, double pixel_lo, double pixel_hi, bool whole_steps) {
+Axis make_linear_axis(const Range& range, double pixel_lo, double pixel_hi, bool whole_steps,
+                      Ends ends) {
     double low = range.empty ? 0.0 : range.min;
     double high = range.empty ? 1.0 : range.max;
     if (!(high > low)) {
         double half_width = low == 0.0 ? 1.0 : 0.1 * std::fabs(low);
         low -= half_width;
         high += half_width;
+    }
+    if (ends == Ends::headroom) {
+        double margin = headroom_share * (high / 2 - low / 2) * 2;  // no overflow
+        // A zero end (an amplitude axis from 0, say) stays at zero.
+        if (low != 0.0) low -= margin;
+        if (high != 0.0) high += margin;
     }
 
     // The step m * 10^k with m of 1, 2 or 5, the first not below the wanted one.

@@ -54,15 +54,25 @@ struct Range {
     void include(double value);
 };
 
+// How far an axis reaches beyond the data: to the next tick (tight, for a
+// time or frequency axis, whose data end where the axis does), or with a
+// margin first, so that no extreme value touches the frame (headroom, for
+// the values drawn).
+enum class Ends { tight, headroom };
+
 // A log axis over the positive range, at least one decade wide, its ends on
-// the 1..9 multiples of a power of ten. Decades are major and labelled; when
-// the axis spans fewer than two decades, the 2, 3 and 5 multiples are
-// labelled too, so even a narrow band shows several values.
-Axis make_log_axis(const Range& range, double pixel_lo, double pixel_hi);
+// the 1..9 multiples of a power of ten. Decades are major and labelled
+// (every few only where the labels would run into one another); when the
+// axis spans fewer than two decades, the 2, 3 and 5 multiples are labelled
+// too, so even a narrow band shows several values. An end that is not a
+// decade is labelled where it has room, so the top of the highest decade
+// can be read.
+Axis make_log_axis(const Range& range, double pixel_lo, double pixel_hi, Ends ends = Ends::tight);
 
 // A linear axis with its ends and ticks on a 1, 2 or 5 step; with
 // whole_steps no step is below 1 (for counts such as trials).
-Axis make_linear_axis(const Range& range, double pixel_lo, double pixel_hi, bool whole_steps);
+Axis make_linear_axis(const Range& range, double pixel_lo, double pixel_hi, bool whole_steps,
+                      Ends ends = Ends::tight);
 
 // True when a log axis can show the value: finite and above zero.
 inline bool shows_on_log_axis(double value) { return value > 0.0 && value <= 1.7976931348623157e308; }

@@ -31,5 +31,10 @@ void hold_own_console();
 // diagnostics.
 bool standard_error_is_terminal();
 void write_standard_error(const char* text, std::size_t length);
+// How many characters of a progress line drawn with write_standard_error
+// are on the screen (0 once it is cleared). While any are, a signal or a
+// console event that ends the run (Ctrl+C, a termination request, a closed
+// terminal) clears the line before the process ends.
+void note_progress_line(std::size_t shown_length);
 
 }  // namespace textio

@@ -3,7 +3,9 @@
 // The temporary name is new for every write and created exclusively, so no
 // file or link planted under a predictable name is ever followed. While it
 // exists, an interrupt (Ctrl+C, a termination request, a closed terminal)
-// removes it before the process ends, so no half-written file is left.
+// removes it before the process ends, so no half-written file is left. The
+// same handlers clear a progress line left on the terminal.
+#include "console.h"
 #include "internal/temporary_plumbing.h"
 #include "output.h"
 
@@ -32,6 +34,34 @@ constexpr int name_attempts = 100;
 // The one temporary file that may exist at a time, for the handlers.
 char active_name[temporary_name_capacity];
 volatile std::sig_atomic_t active = 0;
+// The characters of the progress line on the screen, for the handlers.
+volatile std::sig_atomic_t progress_shown = 0;
+
+// Only calls a signal handler may make.
+void write_error_raw(const char* text, int length) {
+#ifdef _WIN32
+    _write(2, text, static_cast<unsigned>(length));
+#else
+    while (length > 0) {
+        ssize_t written = write(STDERR_FILENO, text, static_cast<std::size_t>(length));
+        if (written <= 0) return;
+        text += written;
+        length -= static_cast<int>(written);
+    }
+#endif
+}
+
+void clear_progress_from_handler() {
+    int left = progress_shown;
+    if (left <= 0) return;
+    static const char spaces[] = "                                ";
+    constexpr int spaces_length = sizeof spaces - 1;
+    write_error_raw("\r", 1);
+    for (; left > 0; left -= spaces_length)
+        write_error_raw(spaces, left < spaces_length ? left : spaces_length);
+    write_error_raw("\r", 1);
+    progress_shown = 0;
+}
 
 int process_id() {
 #ifdef _WIN32
@@ -57,6 +87,7 @@ volatile LONG interrupted = 0;
 // up (see OutStream::write), and is given a moment to do so.
 BOOL WINAPI on_console_event(DWORD) {
     InterlockedExchange(&interrupted, 1);
+    clear_progress_from_handler();
     for (int waited = 0; active && waited < 50; ++waited) Sleep(10);
     return FALSE;  // the default handler ends the process
 }
@@ -68,10 +99,11 @@ void install_handlers() {
     SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 #else
-constexpr int handled_signals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int handled_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 extern "C" void on_signal(int signal_number) {
     if (active) unlink(active_name);
+    clear_progress_from_handler();
     // The default action, so the process ends as the signal asked and its
     // parent sees that it did.
     std::signal(signal_number, SIG_DFL);
@@ -96,6 +128,12 @@ void install_handlers() {
 #endif
 
 }  // namespace
+
+void note_progress_line(std::size_t shown_length) {
+    install_handlers();
+    constexpr std::size_t longest = 1000;  // far beyond any progress line
+    progress_shown = static_cast<std::sig_atomic_t>(shown_length < longest ? shown_length : longest);
+}
 
 namespace internal {
 

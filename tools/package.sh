@@ -18,7 +18,7 @@ configure() {
   else
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
   fi
-  cmake --build "$build" -j"$jobs" --target KESTOV morvill
+  cmake --build "$build" -j"$jobs" --target shock_shipped
 }
 
 configure build/release

@@ -40,6 +40,9 @@ USAGE_CASES = [
 ]
 
 # Each program's own options: those of the other one are unknown to it.
+# KESTOV's --level takes P/C (P 50 to 99.999, C 50 to 99.9), --sigma-db a
+# number of decibels above 0 and at most 60; the value refused is named, in
+# either spelling of the option.
 PROGRAM_USAGE_CASES = {
     "KESTOV": [
         (["--model"], 2, "'--model'"),
@@ -49,6 +52,33 @@ PROGRAM_USAGE_CASES = {
         (["--model", "lognormal", "--shift", "1"], 2, "'--shift'"),
         (["--draws"], 2, "'--draws'"),
         (["--refine"], 2, "'--refine'"),
+        (["--level"], 2, "'--level'"),
+        (["--level", "95"], 2, "'95'"),
+        (["--level", "95/"], 2, "'95/'"),
+        (["--level", "/50"], 2, "'/50'"),
+        (["--level", "95/50/1"], 2, "'95/50/1'"),
+        (["--level", "49.99/50"], 2, "'49.99/50'"),
+        (["--level", "99.9991/50"], 2, "'99.9991/50'"),
+        (["--level", "100/50"], 2, "'100/50'"),
+        (["--level", "95/49.9"], 2, "'95/49.9'"),
+        (["--level", "95/99.91"], 2, "'95/99.91'"),
+        (["--level", "9.5e1/50"], 2, "'9.5e1/50'"),
+        (["--level", "+95/50"], 2, "'+95/50'"),
+        (["--level", " 95/50"], 2, "' 95/50'"),
+        (["--level", "95,5/50"], 2, "'95,5/50'"),
+        (["--level=95:50"], 2, "'95:50'"),
+        (["--sigma-db"], 2, "'--sigma-db'"),
+        (["--sigma-db", "0"], 2, "'0'"),
+        (["--sigma-db", "-3"], 2, "'-3'"),
+        (["--sigma-db", "60.01"], 2, "'60.01'"),
+        (["--sigma-db", "3dB"], 2, "'3dB'"),
+        (["--sigma-db", "nan"], 2, "'nan'"),
+        (["--sigma-db=inf"], 2, "'inf'"),
+        # A good value does not hide a later mistake.
+        (["--level", "99/90", "--sigma-db", "3", "--bogus"], 2, "'--bogus'"),
+        # Seen on the command line, --sigma-db with the normal model is refused.
+        (["--sigma-db", "3", "--model", "normal"], 2, "'--model normal'"),
+        (["--model=normal", "--sigma-db=3"], 2, "'--model normal'"),
     ],
     "morvill": [
         (["--shift"], 2, "'--shift'"),
@@ -71,6 +101,8 @@ PROGRAM_USAGE_CASES = {
         (["--model", "normal"], 2, "'--model'"),
         # A bad value refuses the run also after good ones.
         (["--shift", "0.01", "--trials", "20", "--inversion", "maybe"], 2, "'maybe'"),
+        (["--level", "95/50"], 2, "'--level'"),
+        (["--sigma-db", "3"], 2, "'--sigma-db'"),
     ],
 }
 
@@ -128,7 +160,7 @@ def main():
                     failures.append(f"{label}: stderr {stderr!r} is not one line naming "
                                     f"{want_in_stderr} with the --help hint")
 
-    usage_cases = USAGE_CASES + PROGRAM_USAGE_CASES[args.name]
+    usage_cases = USAGE_CASES + PROGRAM_USAGE_CASES.get(args.name, [])
     for arguments, status, named in usage_cases:
         check(arguments, status, None, named)
     check(["--version"], 0, f"{args.name} {args.version}\n", None)
@@ -140,7 +172,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="cli-") as folder:
         help_text = run(base + ["--help"], folder).stdout.decode(errors="replace")
     for needed in ("files.in", "--threads", "--help", "--version", "Exit status") + \
-            HELP_WORDS[args.name]:
+            HELP_WORDS.get(args.name, ()):
         if needed not in help_text:
             failures.append(f"--help does not mention {needed}")
     if any(len(line) > 79 for line in help_text.splitlines()):

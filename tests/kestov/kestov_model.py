@@ -305,7 +305,8 @@ def run(folder, stdin_bytes, name_too_long_message, too_many_names_message,
 
     try:
         _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_long_message,
-             too_many_names_message, create_failure_message, messages, Options(arguments))
+             too_many_names_message, create_failure_message, messages, Options(arguments),
+             Level(arguments))
         status = 0
     except Exit as e:
         status = e.status
@@ -344,8 +345,71 @@ def pair_offset(data, index):
     return s.pos
 
 
+class Level:
+    """What --level P/C and --sigma-db S ask for (the cases give only valid
+    values, as "--level P/C" or "--level=P/C")."""
+
+    def __init__(self, arguments):
+        self.given = False
+        self.coverage, self.confidence = 95.0, 50.0
+        self.sigma_db = None
+        arguments = list(arguments)
+        values = {}
+        while arguments:
+            argument = arguments.pop(0)
+            name, equals, value = argument.partition("=")
+            if name in ("--level", "--sigma-db"):
+                values[name] = value if equals else arguments.pop(0)
+        if "--level" in values:
+            self.given = True
+            p, c = values["--level"].split("/")
+            self.coverage, self.confidence = float(p), float(c)
+        if "--sigma-db" in values:
+            self.sigma_db = float(values["--sigma-db"])
+
+    @property
+    def named(self):
+        return self.given or self.sigma_db is not None
+
+    @property
+    def fewest_spectra(self):
+        return 1 if self.sigma_db is not None else 2
+
+    def method(self, n, table_factor):
+        """(factor on the spread, the spread when known or None, the line that
+        names the method or None, a diagnostic or None) for n spectra."""
+        # Debian's python3-scipy, needed by the cases with these options only.
+        import numpy as np
+        from scipy import stats
+        label = "P%s/%s" % (format_g(self.coverage, 6), format_g(self.confidence, 6))
+        z_p = float(stats.norm.ppf(self.coverage / 100))
+        z_c = float(stats.norm.ppf(self.confidence / 100))
+        if self.sigma_db is not None:
+            sigma_log = self.sigma_db / 20
+            factor = z_p + z_c / math.sqrt(n)
+            line = printf("%s level, known sigma %g dB (%g in log10), k = z_P + z_C/sqrt(n) = %.6g",
+                          label, self.sigma_db, sigma_log, factor)
+            return factor, sigma_log, line, None
+        if not self.given:
+            return table_factor, None, None, None
+        # scipy's nct raises floating-point flags inside its search for small
+        # degrees of freedom; the result is not affected.
+        with np.errstate(divide="ignore", invalid="ignore"):
+            quantile = float(stats.nct.ppf(self.confidence / 100, n - 1, z_p * math.sqrt(n)))
+        factor = quantile / math.sqrt(n)
+        line = printf("%s level, sigma estimated from %ld spectra, exact tolerance factor k = %.6g",
+                      label, n, factor)
+        note = None
+        if n <= 3:
+            note = ("%s: with %d spectra the tolerance factor k = %s is large: it rests on %d "
+                    "degree%s of freedom of the estimated spread; more spectra, or --sigma-db "
+                    "with a known spread (lognormal model), give a firmer level\n"
+                    % (PROGRAM, n, format_g(factor, 6), n - 1, "" if n == 2 else "s"))
+        return factor, None, line, note
+
+
 def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_long_message,
-         too_many_names_message, create_failure_message, messages, options):
+         too_many_names_message, create_failure_message, messages, options, asked):
     diagnostic_lines = []
     report_line = warn
 
@@ -358,7 +422,10 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
     say("\n   This program calculates the P95/50 level of a number of SRS functions. \n")
     say("\n   P95/50 level is the 95th percentile value with a 50 percent confidence. \n")
     say("\n   The names of the individual SRS files must be in a file called files.in. ")
-    say("\n   At least two SRS input files are required. \n")
+    if asked.fewest_spectra == 1:
+        say("\n   At least one SRS input file is required. \n")
+    else:
+        say("\n   At least two SRS input files are required. \n")
     say("\n   Each SRS file must have the same number of lines and the same \n   frequency step. \n")
     say("\n\n   Press any key to continue.\n\n")
 
@@ -411,6 +478,10 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
                  'distribution"; the normal model is used\n' % PROGRAM)
     lognormal = distribution == 2
     stop_if_strict()
+    if asked.sigma_db is not None and not lognormal:
+        say("\n Error: --sigma-db needs the lognormal model (answer 2). \n")
+        say("\n\n Press any key to exit.")
+        raise Exit(1)
 
     def fail_open(name):
         say("  Failed to open file: %s \n", name.decode("latin-1"))
@@ -538,10 +609,22 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
     max_points = max(count, default=0)
     tol = 0.2 * df[0] if nfiles else 0.0
 
-    if nfiles < 2:
-        say("\n Error: at least two SRS input files are required. \n")
+    if nfiles < asked.fewest_spectra:
+        if asked.fewest_spectra == 1:
+            say("\n Error: at least one SRS input file is required. \n")
+        else:
+            say("\n Error: at least two SRS input files are required. \n")
         say("\n\n Press any key to exit.")
         raise Exit(1)
+
+    factors = [2.339, 1.939, 1.830, 1.779, 1.750, 1.732, 1.719, 1.709, 1.702, 1.696, 1.691,
+               1.687, 1.684, 1.681, 1.678, 1.676, 1.674, 1.673, 1.671, 1.670, 1.669, 1.668,
+               1.667, 1.666, 1.665, 1.664, 1.663, 1.662, 1.662, 1.662, 1.661, 1.661, 1.660,
+               1.659, 1.659, 1.659, 1.659, 1.659, 1.658, 1.658, 1.657, 1.657, 1.656, 1.656]
+    table_factor = (factors[nfiles - 2] if nfiles <= 45 else 1.64485) if nfiles >= 2 else None
+    ktol, known_spread, method_line, note = asked.method(nfiles, table_factor)
+    if note:
+        warn(note)
     stop_if_strict()
     if options.strict:
         create_outputs()
@@ -558,6 +641,8 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
         report.append(printf("   %s    %8.3lf  %8.3lf       %ld  \n", name, at(freq, s, 0),
                              df[s], count[s]))
         say("   %s      %8.3lf       %ld  \n", name, df[s], count[s])
+    if method_line:
+        report.append("\n  %s \n" % method_line)
     write_output("file_check.txt", "".join(report))
 
     # Synchronization check, in its nested order.
@@ -577,13 +662,10 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
                     raise Exit(1)
 
     # Statistics.
-    factors = [2.339, 1.939, 1.830, 1.779, 1.750, 1.732, 1.719, 1.709, 1.702, 1.696, 1.691,
-               1.687, 1.684, 1.681, 1.678, 1.676, 1.674, 1.673, 1.671, 1.670, 1.669, 1.668,
-               1.667, 1.666, 1.665, 1.664, 1.663, 1.662, 1.662, 1.662, 1.661, 1.661, 1.660,
-               1.659, 1.659, 1.659, 1.659, 1.659, 1.658, 1.658, 1.657, 1.657, 1.656, 1.656]
-    ktol = factors[nfiles - 2] if nfiles <= 45 else 1.64485
     say("\n\n  %ld files \n", nfiles)
     say("\n\n  ktol = %5.4g \n", ktol)
+    if method_line:
+        say("\n  %s \n", method_line)
     total = [0.0] * max_points
     for s in range(nfiles):
         for p in range(max_points):
@@ -596,8 +678,10 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
             sumsq[p] = sumsq[p] + d * d
     lines = []
     for p in range(max_points):
-        sd = math.sqrt(sumsq[p] / (nfiles - 1))
-        level = mean[p] + ktol * sd
+        # A known spread replaces the sample standard deviation, which one
+        # spectrum does not have.
+        spread = known_spread if known_spread is not None else math.sqrt(sumsq[p] / (nfiles - 1))
+        level = mean[p] + ktol * spread
         if lognormal:
             level = 10.0 ** level
         column = "%%%d.%dg" % (options.digits + 8, options.digits)

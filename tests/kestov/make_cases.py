@@ -1,15 +1,17 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes the end-to-end cases of KESTOV from the tables below.
 
 Each case's input/ and stdin come from the table; its expected/ files are
 worked out by kestov_model.py, an independent model of the run (never by
-running the program). CASES go to cases/ and run on every build;
+running the program; the model takes the exact factors of --level from
+scipy, so run it with Debian's /usr/bin/python3). CASES go to cases/ and
+run on every build;
 LINUX_CASES, whose inputs need Linux devices (a link to /dev/full for a
 full disk, /proc/self/mem for a read error), go to linux_cases/ and run on
 the native Linux builds only. Run it again after changing a table:
 
-    python3 tests/kestov/make_cases.py
-    python3 tests/kestov/make_cases.py --check   # the committed cases are current
+    /usr/bin/python3 tests/kestov/make_cases.py
+    /usr/bin/python3 tests/kestov/make_cases.py --check   # the committed cases are current
 """
 import os
 import subprocess
@@ -487,11 +489,69 @@ CASES = {
         files={"files.in": b"s0 s1\n", "KESTOV.txt": b" 10 1 \n",
                "s0": lines((100, 1), (112.5, 1), (125, 1)),
                "s1": lines((100, 2), (114.5, 2), (125, 2))}),
+    # The note on a factor from two or three spectra is a diagnostic too.
+    "strict_level_note": dict(
+        stdin=None, args=["--strict", "--level", "95/90", "--model", "normal"],
+        files={"files.in": b"a.srs b.srs c.srs\n", "KESTOV.txt": b" 10 1 \n",
+               "a.srs": octet(0), "b.srs": octet(1), "c.srs": octet(2)}),
+    # --model lognormal answers what --sigma-db needs: one spectrum, no question.
+    "sigma_db_model_lognormal": dict(
+        stdin=None, args=["--sigma-db", "6", "--model", "lognormal", "--no-wait"],
+        files={"files.in": b"one.srs\n", "one.srs": octet(3)}),
     "strict_clean": dict(
         stdin=None, args=["--strict", "--model", "lognormal", "--digits", "6"],
         files={"files.in": b"one.srs\nthree.srs\n", "KESTOV.txt": b" 10 1 \n",
                "one.srs": lines((100, 1), (200, 10), (400, 0.001)),
                "three.srs": lines((100, 3), (200, 10), (400, 0.002))}),
+    # --level: the exact factor for any level, named in the report and on
+    # the console; the table's 1.939 becomes 1.93785 at P95/50, and two or
+    # three spectra get a word on standard error.
+    "level_95_50_three_spectra": dict(
+        stdin=b"1\n", args=["--level", "95/50"],
+        files={"files.in": b"a.srs b.srs c.srs\n",
+               "a.srs": octet(0), "b.srs": octet(1), "c.srs": octet(2)}),
+    "level_99_90_two_spectra_lognormal": dict(
+        stdin=b"2\n", args=["--level=99/90"],
+        files={"files.in": b"one.srs\nthree.srs\n",
+               "one.srs": lines((100, 1), (200, 10), (400, 0.001)),
+               "three.srs": lines((100, 3), (200, 10), (400, 0.002))}),
+    # Above 45 spectra the table's 1.64485 is 0.66 % below the exact 1.6557.
+    "level_95_50_forty_six_spectra": dict(
+        stdin=b"1\n", args=["--level", "95/50"],
+        files=dict(
+            {"files.in": b"".join(b"f%02d.srs\n" % s for s in range(46))},
+            **{"f%02d.srs" % s: lines((100, 1 + s % 5), (200, 2 + s % 3))
+               for s in range(46)})),
+    "level_97.72_50_forty_five_spectra": dict(
+        stdin=b"2\n", args=["--level", "97.72/50"],
+        files=dict(
+            {"files.in": b"".join(b"f%02d.srs\n" % s for s in range(45))},
+            **{"f%02d.srs" % s: lines((100, 1 + s % 5), (200, 2 + s % 3))
+               for s in range(45)})),
+    # Without a known sigma one spectrum is still too few.
+    "level_one_spectrum": dict(
+        stdin=b"1\n", args=["--level", "95/90"],
+        files={"files.in": b"only.srs\n", "only.srs": lines((10, 1), (20, 2))}),
+    # --sigma-db: the known-sigma level, log-mean + S/20 (z_P + z_C/sqrt(n)),
+    # from one spectrum on; the banner says so.
+    "sigma_db_one_spectrum": dict(
+        stdin=b"2\n", args=["--sigma-db", "3"],
+        files={"files.in": b"only.srs\n", "only.srs": lines((10, 1), (20, 2), (40, 0.5))}),
+    "sigma_db_level_99_90": dict(
+        stdin=b"2\n", args=["--sigma-db=6", "--level", "99/90"],
+        files={"files.in": b"s1\ns2\ns3\ns4\n",
+               "s1": lines((8000, 0.00012), (10000, 2.0), (12500, 3.0)),
+               "s2": lines((8000, 0.00015), (10000, 2.1), (12500, 2.5)),
+               "s3": lines((8000, 0.00011), (10000, 1.9), (12500, 3.5)),
+               "s4": lines((8000, 0.00013), (10000, 2.4), (12500, 2.75))}),
+    # The normal model, known only from the answer: the run ends there, the
+    # two output files created and empty, no data file read.
+    "sigma_db_normal_answer": dict(
+        stdin=b"1\n", args=["--sigma-db", "3"],
+        files={"files.in": b"missing.srs\n"}),
+    "sigma_db_empty_list": dict(
+        stdin=b"2\n", args=["--sigma-db", "2.5"],
+        files={"files.in": b"\n"}),
 }
 
 LINUX_CASES = {

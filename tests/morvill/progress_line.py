@@ -9,12 +9,17 @@ session without a controlling terminal:
      cleared before any console text follows it;
   3. stderr to a file: no progress at all, stderr stays empty.
 stdout must be the same bytes in 1 and 3 (2 adds the terminal's CR LF).
+Then, with --plot, the run is ended by each signal that ends it once a
+line is drawn: the process ends by that signal, and the last thing on the
+terminal clears the line.
 """
 import argparse
 import os
 import random
 import re
+import resource
 import select
+import signal
 import subprocess
 import sys
 import tempfile
@@ -24,6 +29,7 @@ SAMPLES = 100000
 ANSWERS = b"0.05\n8000\n1\n"
 DRAWN = re.compile(rb"\r trial (\d+) of 8000 \(\d+ %\), \d+ trials/s, best RMS [^,]+, about \d+ s left *")
 CLEARED = re.compile(rb"\r +\r")
+CLEARED_AGAIN = re.compile(rb"(?:\r +\r)+")
 
 
 def make_histories(folder):
@@ -71,6 +77,40 @@ def run(program, folder, stdout_to_pty, stderr_to_pty):
     return open(out_path, "rb").read(), terminal, open(err_path, "rb").read()
 
 
+def run_until_signal(program, folder, signal_number):
+    """Ends a run with --plot by the signal once a progress line is drawn.
+    Returns (how the process ended, terminal bytes)."""
+    master, slave = os.openpty()
+    with open(os.path.join(folder, "answers"), "rb") as answers, \
+            open(os.path.join(folder, "out.txt"), "wb") as out:
+        process = subprocess.Popen(
+            [program, "--threads", "1", "--plot"], cwd=folder, stdin=answers, stdout=out,
+            stderr=slave, start_new_session=True,
+            # SIGQUIT would otherwise leave a core file behind.
+            preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_CORE, (0, 0)))
+    os.close(slave)
+    terminal = b""
+    sent = False
+    while True:
+        ready, _, _ = select.select([master], [], [], 0.2)
+        if ready:
+            try:
+                chunk = os.read(master, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            terminal += chunk
+            if not sent and DRAWN.search(terminal):
+                process.send_signal(signal_number)
+                sent = True
+        elif process.poll() is not None:
+            break
+    status = process.wait(timeout=120)
+    os.close(master)
+    return status, terminal
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -109,6 +149,25 @@ def main():
         if console_2 != stdout_3:
             failures.append("the console on a terminal, progress removed, differs from stdout")
         print(f"{len(draws)} progress lines drawn and cleared; stdout {len(stdout_3)} bytes alike")
+
+        for signal_number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
+            name = signal.Signals(signal_number).name
+            status, terminal = run_until_signal(program, folder, signal_number)
+            if status != -signal_number:
+                failures.append(f"{name}: the run ended with {status}, not by the signal")
+            last_drawn = list(DRAWN.finditer(terminal))
+            if not last_drawn:
+                failures.append(f"{name}: no progress line was drawn: {terminal[:120]!r}")
+                continue
+            rest = terminal[last_drawn[-1].end():]
+            # A signal just before a line is drawn clears the columns it
+            # was about to take: twice cleared is clean all the same.
+            if not CLEARED_AGAIN.fullmatch(rest):
+                failures.append(f"{name}: the line is not cleared at the end: {terminal[-120:]!r}")
+            leftovers = [n for n in os.listdir(folder) if n.endswith(".tmp")]
+            if leftovers:
+                failures.append(f"{name}: temporary files left behind: {leftovers}")
+        print("the line is cleared by SIGINT, SIGTERM, SIGHUP and SIGQUIT")
     for failure in failures:
         print("FAILED:", failure)
     return 1 if failures else 0

@@ -4,14 +4,22 @@
 The package is unpacked into an empty folder (a .deb with dpkg -x, never onto
 the system). It must hold exactly the two programs, the user guide and the
 examples, each where the package's layout puts them, the guide and examples
-byte for byte as in the source tree. Both packaged programs then run on copies
-of the packaged examples, and their console output, exit status and output
-files must equal those of the build tree's programs on the source examples.
+byte for byte as in the source tree, and the papers of its kind: on Linux the
+manual pages (read back with man -l), the copyright file and the changelog,
+and in the Debian package nothing lintian calls an error or a warning; in the
+zip a run.cmd and a README.txt with CR LF line ends in every example folder.
+Both packaged programs then run on copies of the packaged examples, and their
+console output, exit status and output files must equal those of the build
+tree's programs on the source examples. In the zip, run.cmd is started in
+each unpacked example folder, as a double click would, and what it gives must
+equal what the independent models of the programs give on that example.
 
 The programs start in a new session with their answers on standard input, so
 they never reach a terminal and their key waits return at once.
 """
 import argparse
+import gzip
+import importlib.util
 import os
 import platform
 import shlex
@@ -33,6 +41,38 @@ EXAMPLE_RUNS = [
     ("KESTOV", "srs", b"2\n", ("file_check.txt", "KESTOV.txt")),
     ("morvill", "shock", b"0.01\n500\n1\n", ("composite.out",)),
 ]
+# Beside every example folder of the zip, and once at its top.
+WINDOWS_PAPERS = ("run.cmd", "README.txt")
+# Beside the guide in the Linux packages.
+LINUX_PAPERS = ("copyright", "changelog.gz")
+TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def model_run(program, folder, answers):
+    """What the independent model of `program` gives in `folder`: (console, status, files)."""
+    for part in ("support", "kestov", "morvill", "e2e"):
+        if os.path.join(TESTS, part) not in sys.path:
+            sys.path.insert(0, os.path.join(TESTS, part))
+    if program == "KESTOV":
+        import kestov_model
+        # The program's own words for the failures it adds live in its case
+        # tables; both programs' tables are named make_cases.py.
+        spec = importlib.util.spec_from_file_location(
+            "kestov_cases", os.path.join(TESTS, "kestov", "make_cases.py"))
+        cases = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(cases)
+        console, _, status, outputs = kestov_model.run(
+            folder, answers, cases.NAME_TOO_LONG, cases.TOO_MANY_NAMES, cases.CREATE_FAILED,
+            cases.MESSAGES)
+        return console, status, outputs
+    import model
+    run = model.Run(folder, answers)
+    status = run.run()
+    return "".join(run.out), status, run.files
+
+
+def windows_text(text):
+    return text.replace("\n", "\r\n").encode("latin-1")
 
 
 def debian_architecture():
@@ -83,11 +123,26 @@ def check_debian_fields(package, version, problems):
             problems.append(f"Depends does not name {library}:\n{fields}")
 
 
-def check_contents(unpacked, source, program_dir, suffix, doc_dir, problems):
+def papers(generator, program_dir, doc_dir, manual_pages):
+    """The files a package holds beside the programs, the guide and the examples."""
+    if generator == "ZIP":
+        names = {os.path.join(doc_dir, "examples", example, paper)
+                 for _, example, *_ in EXAMPLE_RUNS for paper in WINDOWS_PAPERS}
+        names.add(os.path.join(doc_dir, "README.txt"))
+        return names
+    names = {os.path.join(doc_dir, paper) for paper in LINUX_PAPERS}
+    if manual_pages:
+        man_dir = os.path.join(os.path.dirname(program_dir), "share", "man", "man1")
+        names |= {os.path.join(man_dir, program + ".1.gz") for program, *_ in EXAMPLE_RUNS}
+    return names
+
+
+def check_contents(unpacked, source, program_dir, suffix, doc_dir, extra, problems):
     want = {os.path.join(program_dir, program + suffix) for program, *_ in EXAMPLE_RUNS}
     want.add(os.path.join(doc_dir, GUIDE))
     examples = user_examples(source)
     want |= {os.path.join(doc_dir, "examples", name) for name in examples}
+    want |= extra
     got = snapshot(unpacked)
     for name in sorted(want - got.keys()):
         problems.append(f"missing from the package: {name}")
@@ -108,6 +163,62 @@ def check_contents(unpacked, source, program_dir, suffix, doc_dir, problems):
                 problems.append(f"{program} is not executable")
 
 
+def check_windows_papers(unpacked, names, problems):
+    """Windows editors and cmd expect CR LF: every line end of the papers is one."""
+    for name in sorted(names):
+        path = os.path.join(unpacked, name)
+        if not os.path.exists(path):
+            continue
+        with open(path, "rb") as f:
+            data = f.read()
+        if not data.endswith(b"\r\n") or data.count(b"\n") != data.count(b"\r\n") \
+                or data.count(b"\r") != data.count(b"\r\n"):
+            problems.append(f"{name}: not every line ends in CR LF")
+
+
+def check_manual_pages(unpacked, program_dir, problems):
+    """Each page renders and shows the program's name, its synopsis and every option."""
+    man_dir = os.path.join(unpacked, os.path.dirname(program_dir), "share", "man", "man1")
+    if shutil.which("man") is None:
+        problems.append("man not found (Debian's man-db): the manual pages cannot be read back")
+        return
+    for program, *_ in EXAMPLE_RUNS:
+        page = os.path.join(man_dir, program + ".1.gz")
+        if not os.path.exists(page):
+            continue
+        with gzip.open(page, "rb") as f:
+            source = f.read().decode("utf-8")
+        rendered = subprocess.run(["man", "-l", page], capture_output=True, text=True,
+                                  env=dict(os.environ, MANWIDTH="80", MAN_KEEP_FORMATTING="0"))
+        text = rendered.stdout
+        # man marks bold and underlined letters by overstriking when it writes to a pipe.
+        plain = "".join(c for i, c in enumerate(text)
+                        if c != "\b" and not (i + 1 < len(text) and text[i + 1] == "\b"))
+        label = f"manual page of {program}"
+        if rendered.returncode != 0 or rendered.stderr.strip():
+            problems.append(f"{label}: man -l failed ({rendered.returncode}): {rendered.stderr}")
+            continue
+        wanted = [f"{program} - ", "SYNOPSIS", "OPTIONS", "--help", "--version", "--threads",
+                  "--plot", "SEE ALSO", "user-guide.md"]
+        if f'.TH {program.upper()} "1"' not in source:
+            problems.append(f"{label}: its heading names no section 1 page of {program}")
+        for want in wanted:
+            if want not in plain:
+                problems.append(f"{label}: '{want}' is not in what man -l shows")
+
+
+def check_lintian(package, problems):
+    """Errors and warnings fail; the informational tags are left to the maintainers."""
+    if shutil.which("lintian") is None:
+        print("lintian not found: the Debian package is not checked with it")
+        return
+    result = subprocess.run(["lintian", "--tag-display-limit", "0", package],
+                            capture_output=True, text=True)
+    tags = [line for line in result.stdout.splitlines() if line[:2] in ("E:", "W:")]
+    if tags or result.returncode not in (0, 1):
+        problems.append("lintian:\n" + result.stdout + result.stderr)
+
+
 def run_in(folder, command, answers, timeout):
     answers_path = os.path.join(os.path.dirname(folder), os.path.basename(folder) + ".stdin")
     with open(answers_path, "wb") as f:
@@ -124,7 +235,8 @@ def compare_runs(scratch, unpacked, source, program_dir, suffix, doc_dir, args, 
     for program, example, answers, outputs in EXAMPLE_RUNS:
         packaged_folder = os.path.join(scratch, f"packaged-{example}")
         built_folder = os.path.join(scratch, f"built-{example}")
-        shutil.copytree(os.path.join(unpacked, doc_dir, "examples", example), packaged_folder)
+        shutil.copytree(os.path.join(unpacked, doc_dir, "examples", example), packaged_folder,
+                        ignore=shutil.ignore_patterns(*WINDOWS_PAPERS))
         shutil.copytree(os.path.join(source, "examples", example), built_folder,
                         ignore=developer_files)
         packaged_program = os.path.join(unpacked, program_dir, program + suffix)
@@ -148,6 +260,36 @@ def compare_runs(scratch, unpacked, source, program_dir, suffix, doc_dir, args, 
                 problems.append(f"{label}: {name} differs")
 
 
+def compare_run_cmd(unpacked, doc_dir, args, problems):
+    """run.cmd in each unpacked example folder, as a double click starts it, under wine."""
+    emulator = shlex.split(args.emulator)
+    for program, example, answers, outputs in EXAMPLE_RUNS:
+        folder = os.path.join(unpacked, doc_dir, "examples", example)
+        with tempfile.TemporaryDirectory(prefix="model-") as model_folder:
+            for name in os.listdir(folder):
+                shutil.copy(os.path.join(folder, name), model_folder)
+            want_out, want_status, want_files = model_run(program, model_folder, answers)
+        before = snapshot(folder)
+        # Started from another folder, so run.cmd itself must move into its own.
+        got_out, got_status, _ = run_in(
+            os.path.join(unpacked, doc_dir) if doc_dir else unpacked,
+            emulator + ["cmd", "/c", f"examples\\{example}\\run.cmd"], answers, args.timeout)
+        got_files = snapshot(folder)
+        label = f"run.cmd in examples\\{example}"
+        if want_status != 0 or not all(want_files.get(name) for name in outputs):
+            problems.append(f"{label}: the model's run did not succeed (status {want_status})")
+        if got_out != windows_text(want_out):
+            problems.append(f"{label}: console output differs from the model's "
+                            f"({len(got_out)} bytes, model {len(windows_text(want_out))})")
+        if got_status != want_status:
+            problems.append(f"{label}: exit status {got_status}, model {want_status}")
+        written = {name: data for name, data in got_files.items() if before.get(name) != data}
+        for name in sorted(written.keys() | want_files.keys()):
+            want = want_files.get(name)
+            if want is None or written.get(name) != windows_text(want):
+                problems.append(f"{label}: {name} differs from the model's")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cpack", required=True)
@@ -158,6 +300,8 @@ def main():
     parser.add_argument("--kestov", required=True, help="KESTOV of the build tree")
     parser.add_argument("--morvill", required=True, help="morvill of the build tree")
     parser.add_argument("--emulator", default="")
+    parser.add_argument("--manual-pages", choices=["ON", "OFF"], default="ON",
+                        help="whether the build made manual pages (it needs help2man)")
     parser.add_argument("--timeout", type=float, default=120)
     args = parser.parse_args()
 
@@ -178,12 +322,20 @@ def main():
         unpacked = os.path.join(scratch, "unpacked")
         os.mkdir(unpacked)
         unpack(args.generator, package, unpacked)
+        extra = papers(args.generator, program_dir, doc_dir, args.manual_pages == "ON")
         if args.generator == "DEB":
             check_debian_fields(package, args.version, problems)
-        check_contents(unpacked, args.source, program_dir, suffix, doc_dir, problems)
+            check_lintian(package, problems)
+        check_contents(unpacked, args.source, program_dir, suffix, doc_dir, extra, problems)
+        if args.generator == "ZIP":
+            check_windows_papers(unpacked, extra, problems)
+        else:
+            check_manual_pages(unpacked, program_dir, problems)
         if not problems:
             compare_runs(scratch, unpacked, args.source, program_dir, suffix, doc_dir,
                          args, problems)
+        if not problems and args.generator == "ZIP":
+            compare_run_cmd(unpacked, doc_dir, args, problems)
 
     for problem in problems:
         print("---", problem)

@@ -8,7 +8,12 @@ status and "composite.out" must be identical, and "composite.svg" must be a
 standalone picture that renders. Mapped back through each panel's labelled
 ticks, the composite's extreme points must be the largest and the smallest
 amplitude of "composite.out", and the RMS panel must hold one dot and one
-step per improvement line of the console, ending at the last trial.
+step per improvement line of the console, ending at the last trial; after a
+refinement, a last step rises from there to the refined RMS of the console,
+marked. No value touches its frame. A long record whose energy lies in a
+short part of it gets a zoomed panel whose time axis holds at least 99 % of
+the energy of "composite.out" in at most a fifth of the record; a record
+without such a part gets none.
 """
 import math
 import os
@@ -47,6 +52,20 @@ def spiky_histories(root):
             "short.txt": "".join(short_rows).encode()}
 
 
+def long_record(root):
+    """The example shocks, each followed by a quiet tail to 3500 samples
+    (1.75 s): their energy lies in the first tenth of the record."""
+    files = example_files(root)
+    for name, data in list(files.items()):
+        if name == "files.in":
+            continue
+        rows = data.decode().split("\n")
+        rows = [r for r in rows if r.strip()]
+        rows += ["%.4f 0" % (k * 0.0005) for k in range(len(rows), 3500)]
+        files[name] = ("\n".join(rows) + "\n").encode()
+    return files
+
+
 def two_small_histories(root):
     rows = lambda f: "".join("%g %g\n" % (k * 0.5, f(k)) for k in range(30)).encode()
     return {"files.in": b"p.txt q.txt\n", "p.txt": rows(lambda k: (k % 5) - 2.0),
@@ -64,6 +83,10 @@ CASES = {
     # composite.out holds, and the title gives the refined RMS.
     "refined_examples": dict(files=example_files, stdin=b"0.01\n200\n1\n", histories=4,
                              trials=200, inversion="allowed", arguments=["--refine"]),
+    # A long record: the shock in its first tenth, shown once more on a
+    # zoomed time axis; refined, so the zoom shows the refined composite.
+    "long_record": dict(files=long_record, stdin=b"0.01\n300\n1\n", histories=4, trials=300,
+                        inversion="allowed", arguments=["--refine"], zoomed=True),
     # No shift and no inversion: every trial equals trial 0, its only improvement.
     "only_trial_zero": dict(files=two_small_histories, stdin=b"0\n5\n2\n", histories=2,
                             trials=5, inversion="not allowed", improvements=1),
@@ -86,6 +109,7 @@ def composite_amplitudes(text):
 def check_composite_panel(panel, amplitudes, dt):
     x_axis, y_axis, _, _ = pc.panel_axes(panel, log=False)
     drawn = [p for e in pc.by_class(panel, "composite") for p in pc.points_of(e)]
+    pc.check_inside_frame(pc.frame_of(panel), [y for _, y in drawn], "the composite")
     pc.check(drawn, "no composite line")
     ys = [y for _, y in drawn]
     top, bottom = y_axis.to_pixel(max(amplitudes)), y_axis.to_pixel(min(amplitudes))
@@ -98,9 +122,83 @@ def check_composite_panel(panel, amplitudes, dt):
     pc.check(abs(max(xs) - end) <= PIXEL, f"the composite ends at {max(xs)}, not {end:.2f}")
 
 
-def check_rms_panel(panel, improvements, trials):
+def energy_between(amplitudes, dt, start, end):
+    """The share of the energy of the samples whose time lies in [start, end]."""
+    total = sum(a * a for a in amplitudes)
+    inside = sum(a * a for k, a in enumerate(amplitudes) if start <= k * dt <= end)
+    return inside / total
+
+
+def check_zoom(svg, amplitudes, dt, zoomed):
+    panels = [e for e in svg.iter() if e.get("id") == "zoom-panel"]
+    if not zoomed:
+        pc.check(not panels, "a zoomed panel for a record without a short loud part")
+        return
+    panel = pc.group(svg, "zoom-panel")
+    x_axis, y_axis, _, _ = pc.panel_axes(panel, log=False)
+    left, _, right, _ = frame = pc.frame_of(panel)
+    start, end = x_axis.to_value(left), x_axis.to_value(right)
+    duration = (len(amplitudes) - 1) * dt
+    pc.check(end - start <= duration / 5,
+             f"the zoomed axis spans {start:g} to {end:g} of a record of {duration:g}")
+    share = energy_between(amplitudes, dt, start, end)
+    pc.check(share >= 0.99, f"the zoomed axis holds {share:.4f} of the energy")
+    # Its line: the extremes of the samples it covers, through its own ticks.
+    drawn = [p for e in pc.by_class(panel, "zoomed-composite") for p in pc.points_of(e)]
+    pc.check(drawn, "no zoomed composite line")
+    xs = [x for x, _ in drawn]
+    covered = [a for k, a in enumerate(amplitudes)
+               if x_axis.to_value(min(xs)) - dt / 2 <= k * dt <= x_axis.to_value(max(xs)) + dt / 2]
+    ys = [y for _, y in drawn]
+    pc.check(abs(min(ys) - y_axis.to_pixel(max(covered))) <= PIXEL
+             and abs(max(ys) - y_axis.to_pixel(min(covered))) <= PIXEL,
+             "the zoomed line's extremes are not those of the samples it covers")
+    pc.check_inside_frame(frame, ys, "the zoomed composite")
+    covered_share = energy_between(amplitudes, dt, x_axis.to_value(min(xs)) - dt / 2,
+                                   x_axis.to_value(max(xs)) + dt / 2)
+    pc.check(covered_share >= 0.99, f"the zoomed line covers {covered_share:.4f} of the energy")
+    # The zoomed part shaded on the whole record, through that panel's ticks.
+    whole = pc.group(svg, "composite-panel")
+    whole_x, _, _, _ = pc.panel_axes(whole, log=False)
+    spans = pc.by_class(whole, "zoom-span", "rect")
+    pc.check(len(spans) == 1, f"{len(spans)} shaded parts on the whole record")
+    x0 = float(spans[0].get("x"))
+    x1 = x0 + float(spans[0].get("width"))
+    shaded = energy_between(amplitudes, dt, whole_x.to_value(x0 - PIXEL), whole_x.to_value(x1 + PIXEL))
+    pc.check(shaded >= 0.99, f"the shaded part holds {shaded:.4f} of the energy")
+
+
+def check_refined_step(panel, x_axis, y_axis, steps, refined_rms, refined_text):
+    """A last step after the trials, from the best RMS of the trials to the
+    refined one, marked with a diamond and its value."""
+    step = [p for e in pc.by_class(panel, "refined-step") for p in pc.points_of(e)]
+    pc.check(len(step) == 3, f"the refined step has {len(step)} vertices")
+    (x0, y0), (x1, y1), (x2, y2) = step
+    pc.check(abs(x0 - steps[-1][0]) <= PIXEL and abs(y0 - steps[-1][1]) <= PIXEL,
+             "the refined step does not start where the RMS line ends")
+    pc.check(x1 > x0 and abs(y1 - y0) < 0.05 and abs(x2 - x1) < 0.05,
+             "the refined step is not a step after the trials")
+    pc.check(abs(y2 - y_axis.to_pixel(refined_rms)) <= PIXEL,
+             f"the refined step rises to {y_axis.to_value(y2):.4g}, not {refined_rms}")
+    marks = pc.by_class(panel, "refined-rms", "polygon")
+    pc.check(len(marks) == 1, f"{len(marks)} marks of the refined RMS")
+    corners = pc.points_of(marks[0])
+    centre = (sum(x for x, _ in corners) / len(corners), sum(y for _, y in corners) / len(corners))
+    pc.check(abs(centre[0] - x2) <= PIXEL and abs(centre[1] - y2) <= PIXEL,
+             f"the mark at {centre}, not at the refined step's top ({x2}, {y2})")
+    labels = [pc.element_text(e) for e in pc.by_class(panel, "refined-label")]
+    pc.check(labels == [f"refined: {refined_text}"], f"refined label {labels}")
+    pc.check_inside_frame(pc.frame_of(panel), [y2], "the refined RMS")
+    pc.check(x2 < pc.frame_of(panel)[2] - PIXEL, "the refined mark sits on the frame")
+
+
+def check_rms_panel(panel, improvements, trials, refined=None):
     x_axis, y_axis, x_ticks, _ = pc.panel_axes(panel, log=False)
-    pc.check(x_ticks[-1][0] == trials, f"trial axis ends at {x_ticks[-1][0]}, not {trials}")
+    if refined is None:
+        pc.check(x_ticks[-1][0] == trials, f"trial axis ends at {x_ticks[-1][0]}, not {trials}")
+    else:
+        pc.check(x_ticks[-1][0] > trials, f"trial axis ends at {x_ticks[-1][0]}, no room after "
+                 f"the {trials} trials for the refinement")
     dots = [pc.points_of(e)[0] for e in pc.by_class(panel, "improvement", "circle")]
     pc.check(len(dots) == len(improvements),
              f"{len(dots)} dots, {len(improvements)} improvement lines")
@@ -114,6 +212,12 @@ def check_rms_panel(panel, improvements, trials):
              f"{rises} steps up, {len(improvements) - 1} improvements after the first")
     last = x_axis.to_pixel(trials - 1)
     pc.check(abs(steps[-1][0] - last) <= PIXEL, f"the RMS line ends at {steps[-1][0]}, not {last:.2f}")
+    pc.check_inside_frame(pc.frame_of(panel), [y for _, y in dots], "the best RMS")
+    if refined is None:
+        pc.check(not pc.by_class(panel, "refined-step") and not pc.by_class(panel, "refined-rms"),
+                 "a refined step without a refinement")
+    else:
+        check_refined_step(panel, x_axis, y_axis, steps, *refined)
 
 
 def run_case(program, root, name, emulator):
@@ -134,13 +238,16 @@ def run_case(program, root, name, emulator):
         want = (f"Composite of {case['histories']} histories, {case['trials']} trials, "
                 f"inversion {case['inversion']}: best RMS {best_text} at trial {best_trial}")
         refined = re.search(r"Refinement: RMS \S+ to (\S+),", console)
+        refined_step = None
         if "--refine" in case.get("arguments", ()):
             pc.check(refined is not None, "no refinement line")
             want += f", refined to {refined.group(1)}"
+            refined_step = (float(refined.group(1)), refined.group(1))
         pc.check(titles == [want], f"title {titles}, expected {want!r}")
-        check_composite_panel(pc.group(svg, "composite-panel"),
-                              composite_amplitudes(run.text("composite.out")), dt)
-        check_rms_panel(pc.group(svg, "rms-panel"), improvements, case["trials"])
+        amplitudes = composite_amplitudes(run.text("composite.out"))
+        check_composite_panel(pc.group(svg, "composite-panel"), amplitudes, dt)
+        check_zoom(svg, amplitudes, dt, case.get("zoomed", False))
+        check_rms_panel(pc.group(svg, "rms-panel"), improvements, case["trials"], refined_step)
 
         image = pc.render(run.picture_path)
         pc.check_not_blank(image)

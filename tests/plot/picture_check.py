@@ -232,3 +232,114 @@ def main(cases, run_case):
         return 1
     print(f"case {args.case} passed")
     return 0
+
+
+# ---------------------------------------------------------------- frames and margins
+
+def frame_of(panel):
+    """(left, top, right, bottom) of the panel's frame: its unfilled rectangle."""
+    frames = [e for e in panel.iter() if local(e.tag) == "rect" and e.get("fill") == "none"]
+    check(len(frames) == 1, f"{len(frames)} frames in a panel")
+    f = frames[0]
+    left, top = float(f.get("x")), float(f.get("y"))
+    return left, top, left + float(f.get("width")), top + float(f.get("height"))
+
+
+def check_inside_frame(frame, ys, what, margin=2.0):
+    """No extreme value touches the frame: a margin above the highest and below the lowest."""
+    _, top, _, bottom = frame
+    check(ys, f"{what}: nothing drawn")
+    check(min(ys) >= top + margin, f"{what}: highest point at {min(ys)}, frame top {top}")
+    check(max(ys) <= bottom - margin, f"{what}: lowest point at {max(ys)}, frame bottom {bottom}")
+
+
+def check_decades_labelled(ticks, axis, low_pixel, high_pixel, what):
+    """Every power of ten on a log axis carries a label, and each end of the
+    axis lies within reading distance of one."""
+    labelled = [v for v, _ in ticks]
+    low, high = sorted((axis.to_value(low_pixel), axis.to_value(high_pixel)))
+    k = math.ceil(math.log10(low) - 1e-9)
+    while 10.0 ** k <= high * (1 + 1e-9):
+        check(any(abs(v - 10.0 ** k) <= 1e-9 * 10.0 ** k for v in labelled),
+              f"{what}: the decade {10.0 ** k:g} has no label: {labelled}")
+        k += 1
+    positions = [p for _, p in ticks]
+    for end in (low_pixel, high_pixel):
+        check(min(abs(p - end) for p in positions) <= 40.0,
+              f"{what}: no label within 40 pixels of the end at {end}: {ticks}")
+
+
+# ---------------------------------------------------------------- colours
+
+# Machado, Oliveira and Fernandes (2009), severity 1: linear RGB as seen
+# with protanopia, deuteranopia and tritanopia.
+DICHROMACIES = {
+    "protanopia": ((0.152286, 1.052583, -0.204868), (0.114503, 0.786281, 0.099216),
+                   (-0.003882, -0.048116, 1.051998)),
+    "deuteranopia": ((0.367322, 0.860646, -0.227968), (0.280085, 0.672501, 0.047413),
+                     (-0.011820, 0.042940, 0.968881)),
+    "tritanopia": ((1.255528, -0.076749, -0.178779), (-0.078411, 0.930809, 0.147602),
+                   (0.004733, 0.691367, 0.303900)),
+}
+
+
+def _linear_rgb(colour):
+    h = colour.lstrip("#")
+    out = []
+    for i in (0, 2, 4):
+        c = int(h[i:i + 2], 16) / 255.0
+        out.append(c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4)
+    return out
+
+
+def lab(colour, vision=None):
+    """CIELAB (D65) of an sRGB colour, as seen with normal vision or a dichromacy."""
+    rgb = _linear_rgb(colour)
+    if vision:
+        rgb = [min(1.0, max(0.0, sum(m * c for m, c in zip(row, rgb))))
+               for row in DICHROMACIES[vision]]
+    r, g, b = rgb
+    xyz = (0.4124564 * r + 0.3575761 * g + 0.1804375 * b,
+           0.2126729 * r + 0.7151522 * g + 0.0721750 * b,
+           0.0193339 * r + 0.1191920 * g + 0.9503041 * b)
+    f = [t ** (1 / 3) if t > 216 / 24389 else (24389 / 27 * t + 16) / 116
+         for t in (xyz[0] / 0.95047, xyz[1], xyz[2] / 1.08883)]
+    return 116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2])
+
+
+def ciede2000(lab1, lab2):
+    L1, a1, b1 = lab1
+    L2, a2, b2 = lab2
+    c_mean = (math.hypot(a1, b1) + math.hypot(a2, b2)) / 2
+    g = 0.5 * (1 - math.sqrt(c_mean ** 7 / (c_mean ** 7 + 25 ** 7)))
+    a1, a2 = (1 + g) * a1, (1 + g) * a2
+    c1, c2 = math.hypot(a1, b1), math.hypot(a2, b2)
+    h1 = math.degrees(math.atan2(b1, a1)) % 360
+    h2 = math.degrees(math.atan2(b2, a2)) % 360
+    dh = 0.0 if c1 * c2 == 0 else (h2 - h1 + 180) % 360 - 180
+    dH = 2 * math.sqrt(c1 * c2) * math.sin(math.radians(dh) / 2)
+    L_mean, c_mean = (L1 + L2) / 2, (c1 + c2) / 2
+    if c1 * c2 == 0:
+        h_mean = h1 + h2
+    elif abs(h1 - h2) <= 180:
+        h_mean = (h1 + h2) / 2
+    else:
+        h_mean = (h1 + h2 + 360) / 2 if h1 + h2 < 360 else (h1 + h2 - 360) / 2
+    t = (1 - 0.17 * math.cos(math.radians(h_mean - 30)) + 0.24 * math.cos(math.radians(2 * h_mean))
+         + 0.32 * math.cos(math.radians(3 * h_mean + 6)) - 0.20 * math.cos(math.radians(4 * h_mean - 63)))
+    rotation = 30 * math.exp(-((h_mean - 275) / 25) ** 2)
+    rc = 2 * math.sqrt(c_mean ** 7 / (c_mean ** 7 + 25 ** 7))
+    sl = 1 + 0.015 * (L_mean - 50) ** 2 / math.sqrt(20 + (L_mean - 50) ** 2)
+    sc = 1 + 0.045 * c_mean
+    sh = 1 + 0.015 * c_mean * t
+    rt = -math.sin(math.radians(2 * rotation)) * rc
+    return math.sqrt(((L2 - L1) / sl) ** 2 + ((c2 - c1) / sc) ** 2 + (dH / sh) ** 2
+                     + rt * ((c2 - c1) / sc) * (dH / sh))
+
+
+def closest_colours(colours, others=(), vision=None):
+    """The smallest CIEDE2000 distance between two of `colours`, or one of
+    them and one of `others`, and that pair."""
+    seen = {c: lab(c, vision) for c in list(colours) + list(others)}
+    pairs = [(a, b) for i, a in enumerate(colours) for b in list(colours[i + 1:]) + list(others)]
+    return min((ciede2000(seen[a], seen[b]), a, b) for a, b in pairs)

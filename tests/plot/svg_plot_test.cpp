@@ -34,39 +34,58 @@ std::vector<std::string> labels(const plot::Axis& axis) {
 
 struct LogCase {
     double min, max;
+    plot::Ends ends;
     double lo, hi;
     std::vector<std::string> labels;
 };
 
-TEST(LogAxis, EndsOnMultiplesAndLabelsEnoughTicks) {
+// Axes of 500 pixels, the length of the pictures' own, so that labels have
+// the room they have there.
+constexpr double axis_pixels = 500.0;
+
+TEST(LogAxis, EndsOnMultiplesAndLabelsEveryDecade) {
+    constexpr plot::Ends tight = plot::Ends::tight;
     const LogCase cases[] = {
         // Two decades and more: the decades alone.
-        {100, 9051, 100, 10000, {"100", "1000", "10000"}},
-        {1e-3, 1e3, 1e-3, 1e3, {"0.001", "0.01", "0.1", "1", "10", "100", "1000"}},
-        // Fewer than two decades: the 2, 3 and 5 multiples too.
-        {11, 900, 10, 900, {"10", "20", "30", "50", "100", "200", "300", "500"}},
-        {100, 1000, 100, 1000, {"100", "200", "300", "500", "1000"}},
+        {100, 9051, tight, 100, 10000, {"100", "1000", "10000"}},
+        {1e-3, 1e3, tight, 1e-3, 1e3, {"0.001", "0.01", "0.1", "1", "10", "100", "1000"}},
+        // Fewer than two decades: the 2, 3 and 5 multiples too, and an end
+        // that has room for its label (900 is 65 pixels above 500).
+        {11, 900, tight, 10, 900, {"10", "20", "30", "50", "100", "200", "300", "500", "900"}},
+        {100, 1000, tight, 100, 1000, {"100", "200", "300", "500", "1000"}},
         // One value: widened to a decade around it.
-        {100, 100, 30, 400, {"30", "50", "100", "200", "300"}},
-        {5, 5, 1, 20, {"1", "2", "3", "5", "10", "20"}},
+        {100, 100, tight, 30, 400, {"30", "50", "100", "200", "300", "400"}},
+        {5, 5, tight, 1, 20, {"1", "2", "3", "5", "10", "20"}},
+        // The top of the highest decade labelled (2000, 63 pixels above
+        // 1000); the foot, 8, 20 pixels below 10, has no room.
+        {8.6, 1130, tight, 8, 2000, {"10", "100", "1000", "2000"}},
+        // With headroom, values on a decade no longer end the axis there:
+        // 0.08 decades beyond each end (4 % of two), then the next multiple.
+        {10, 1000, plot::Ends::headroom, 8, 2000, {"10", "100", "1000", "2000"}},
     };
     for (const LogCase& c : cases) {
         SCOPED_TRACE(textio::format("%g .. %g", c.min, c.max));
-        plot::Axis axis = plot::make_log_axis(range_of(c.min, c.max), 0, 100);
+        plot::Axis axis = plot::make_log_axis(range_of(c.min, c.max), 0, axis_pixels, c.ends);
         EXPECT_DOUBLE_EQ(axis.lo, c.lo);
         EXPECT_DOUBLE_EQ(axis.hi, c.hi);
         EXPECT_EQ(labels(axis), c.labels);
         EXPECT_DOUBLE_EQ(axis.to_pixel(axis.lo), 0.0);
-        EXPECT_DOUBLE_EQ(axis.to_pixel(axis.hi), 100.0);
+        EXPECT_DOUBLE_EQ(axis.to_pixel(axis.hi), axis_pixels);
     }
 }
 
-TEST(LogAxis, ManyDecadesLabelEveryFewAndDropTheMinorGrid) {
-    plot::Axis axis = plot::make_log_axis(range_of(1e-100, 1e100), 0, 100);
+TEST(LogAxis, DecadesTooCloseForTheirLabelsAreLabelledEveryFew) {
+    // 200 decades in 500 pixels: 2.5 pixels each, so every 13th (32.5
+    // pixels) carries a label, counted from 10^0; the ends, 22.5 pixels from
+    // the nearest label, have no room. No minor grid.
+    plot::Axis axis = plot::make_log_axis(range_of(1e-100, 1e100), 0, axis_pixels);
     std::vector<std::string> want;
-    for (int k = -100; k <= 100; k += 20) want.push_back(textio::format("%g", std::pow(10.0, k)));
+    for (int k = -91; k <= 91; k += 13) want.push_back(textio::format("%g", std::pow(10.0, k)));
     EXPECT_EQ(labels(axis), want);
     for (const plot::Tick& tick : axis.ticks) EXPECT_TRUE(tick.major);
+    // On a taller axis, every decade.
+    plot::Axis tall = plot::make_log_axis(range_of(1e-8, 1e8), 0, 16 * 32);
+    EXPECT_EQ(labels(tall).size(), 17u);
 }
 
 TEST(LogAxis, DecadeGridIsMajorAndMultiplesMinor) {
@@ -81,27 +100,43 @@ TEST(LogAxis, DecadeGridIsMajorAndMultiplesMinor) {
 struct LinearCase {
     double min, max;
     bool whole_steps;
+    plot::Ends ends;
     std::vector<std::string> labels;
 };
 
 TEST(LinearAxis, OneTwoFiveSteps) {
+    constexpr plot::Ends tight = plot::Ends::tight;
+    constexpr plot::Ends headroom = plot::Ends::headroom;
     const LinearCase cases[] = {
-        {0, 0.249, false, {"0", "0.05", "0.1", "0.15", "0.2", "0.25"}},
-        {33.25, 70.06, false, {"30", "40", "50", "60", "70", "80"}},
-        {-371, 364, false, {"-400", "-200", "0", "200", "400"}},
+        {0, 0.249, false, tight, {"0", "0.05", "0.1", "0.15", "0.2", "0.25"}},
+        {33.25, 70.06, false, tight, {"30", "40", "50", "60", "70", "80"}},
+        {-371, 364, false, tight, {"-400", "-200", "0", "200", "400"}},
         // One value: widened by a tenth each way; no label of -0 or 4.4000000001.
-        {5, 5, false, {"4.4", "4.6", "4.8", "5", "5.2", "5.4", "5.6"}},
-        {0, 0, false, {"-1", "-0.5", "0", "0.5", "1"}},
+        {5, 5, false, tight, {"4.4", "4.6", "4.8", "5", "5.2", "5.4", "5.6"}},
+        {0, 0, false, tight, {"-1", "-0.5", "0", "0.5", "1"}},
         // Trials: never a fractional step.
-        {0, 1, true, {"0", "1"}},
-        {0, 500, true, {"0", "100", "200", "300", "400", "500"}},
+        {0, 1, true, tight, {"0", "1"}},
+        {0, 500, true, tight, {"0", "100", "200", "300", "400", "500"}},
+        // Headroom: 4 % of the span beyond each end that is not 0, so a
+        // value on a step no longer touches the frame (520 needs a step of
+        // 200, 432 one of 200 as well).
+        {0, 500, false, headroom, {"0", "200", "400", "600"}},
+        {-400, 400, false, headroom, {"-600", "-400", "-200", "0", "200", "400", "600"}},
+        {33.25, 70.06, false, headroom, {"30", "40", "50", "60", "70", "80"}},
     };
     for (const LinearCase& c : cases) {
         SCOPED_TRACE(textio::format("%g .. %g", c.min, c.max));
-        plot::Axis axis = plot::make_linear_axis(range_of(c.min, c.max), 0, 100, c.whole_steps);
+        plot::Axis axis = plot::make_linear_axis(range_of(c.min, c.max), 0, 100, c.whole_steps,
+                                                 c.ends);
         EXPECT_EQ(labels(axis), c.labels);
         EXPECT_LE(axis.lo, c.min);
         EXPECT_GE(axis.hi, c.max);
+        if (c.ends == headroom) {
+            if (c.min != 0.0) {
+                EXPECT_LT(axis.lo, c.min);
+            }
+            EXPECT_GT(axis.hi, c.max);
+        }
     }
 }
 
