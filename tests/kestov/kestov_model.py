@@ -378,6 +378,10 @@ class Level:
     def method(self, n, table_factor):
         """(factor on the spread, the spread when known or None, the line that
         names the method or None, a diagnostic or None) for n spectra."""
+        # Without the options the table serves, and no scipy is needed (the
+        # package tests run the model under any python).
+        if not self.named:
+            return table_factor, None, None, None
         # Debian's python3-scipy, needed by the cases with these options only.
         import numpy as np
         from scipy import stats
