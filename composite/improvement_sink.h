@@ -44,9 +44,10 @@ public:
     void show_refine_change(std::int32_t round, std::int32_t history, double rms,
                             const TrialDraws& draws);
     // The composite of the placement shown last, [0 .. nmax), into
-    // "composite.out", and its placement into the draws file; false when
-    // either cannot be written (failed_file names it).
-    bool write_composite(const double* composite);
+    // "composite.out", and with draws its placement into the draws file;
+    // false when either cannot be written (failed_file names it). The
+    // refinement writes once per round, after the round's changes were shown.
+    virtual bool write_composite(const double* composite);
     const char* failed_file() const { return failed_file_; }
     // The last line of a refinement: its gain.
     void show_refine_gain(double start_rms, double final_rms, std::int32_t rounds);

@@ -33,11 +33,18 @@ struct RefineOutcome {
 };
 
 // Refines the composite of `start`, which must have an RMS above 0. Every
-// change goes to the sink, which shows it and replaces "composite.out"; a
-// last line gives the gain. Fails when a composite cannot be written.
+// change goes to the sink, which shows it; "composite.out" is replaced at
+// the end of each round that changed something, so it always holds the
+// composite of a finished step and at the end the last one; a last line
+// gives the gain. Fails when a composite cannot be written.
 programs::Result<RefineOutcome> refine_composite(ImprovementSink& sink, const HistorySet& histories,
                                                  const TrialDraws& start,
                                                  const RefineSettings& settings);
+
+// The threads worth using for a refinement: one for histories too short to
+// share a step out, otherwise as asked (by default the machine's hardware
+// threads), but not more than the composite's length can keep busy.
+std::int32_t refine_threads(const programs::CommandLine& options, const HistorySet& histories);
 
 // Refines the search's best composite, or says that there is none (and
 // returns an outcome of 0 rounds).

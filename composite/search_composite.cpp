@@ -30,6 +30,14 @@ constexpr std::int32_t slots_per_worker = 4;
 // on one thread; starting threads would cost more than they bring.
 constexpr double threaded_work_threshold = 4e6;
 
+// Below this many sample additions per group the main thread's draws and
+// the hand-overs cost as much as the evaluation: more threads made such a
+// search slower than one (measured: 2 histories of 20 samples, 5000000
+// trials, 0.33 s on one thread and 0.35 to 0.46 s on 4 or 15; from some
+// 2500 additions per group on, 4 or 15 threads were faster, with a margin
+// left here for busier machines).
+constexpr double threaded_group_work = 4000.0;
+
 // One group of consecutive trials: its draws, and once evaluated, its sums
 // of squares.
 struct GroupSlot {
@@ -118,14 +126,40 @@ bool search_on_this_thread(SearchState& state, const DrawRule& rule, std::int32_
     return true;
 }
 
-// The main thread draws groups in trial order into a ring of slots; workers
-// evaluate them in any order, each with its own scratch tables; the main
+// The sample additions of one group of trials, with a trial's fixed cost
+// (its draws, its result, the bookkeeping per history) counted as this
+// many samples per history.
+constexpr double trial_cost_samples = 16.0;
+
+double group_work(const HistorySet& histories) {
+    return static_cast<double>(group_trials) * histories.nfiles *
+           (histories.nmax + trial_cost_samples);
+}
+
+// A hand-over between threads costs some microseconds: each task takes
+// consecutive groups up to about this many sample additions (some tenths
+// of a millisecond), within a bound on the ring's memory.
+constexpr double task_work = 1e6;
+constexpr std::int32_t largest_task_groups = 32;
+
+std::int32_t groups_per_task(const HistorySet& histories) {
+    const double groups = std::ceil(task_work / group_work(histories));
+    return static_cast<std::int32_t>(std::clamp(groups, 1.0, double{largest_task_groups}));
+}
+
+// The main thread draws groups in trial order into a ring of slots and
+// hands them out a task of consecutive groups at a time; workers evaluate
+// the tasks in any order, each with its own scratch tables; the main
 // thread takes the results in trial order again. Every trial's draws and
 // sum of squares are thus those of the one-thread search.
 class GroupPipeline {
 public:
-    GroupPipeline(const HistorySet& histories, std::int32_t workers)
-        : histories_(histories), slots_(static_cast<std::size_t>(workers) * slots_per_worker),
+    GroupPipeline(const HistorySet& histories, std::int32_t workers, std::int32_t task_groups,
+                  std::int32_t groups)
+        : histories_(histories),
+          task_groups_(task_groups),
+          groups_(groups),
+          slots_(static_cast<std::size_t>(workers) * slots_per_worker * task_groups),
           evaluated_(slots_.size(), false) {
         for (std::int32_t w = 0; w < workers; ++w) threads_.emplace_back([this] { work(); });
     }
@@ -134,11 +168,13 @@ public:
     std::int32_t capacity() const { return static_cast<std::int32_t>(slots_.size()); }
     GroupSlot& slot_of(std::int32_t group) { return slots_[group % slots_.size()]; }
 
-    // The slot of `group` has been drawn: hand it to the workers.
-    void publish(std::int32_t group) {
+    // Groups [0, drawn) have been drawn: hand the whole tasks among them
+    // (and at the end the last, shorter one) to the workers.
+    void drawn(std::int32_t drawn) {
+        if (drawn % task_groups_ != 0 && drawn != groups_) return;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            drawn_ = group + 1;
+            drawn_ = drawn;
         }
         work_ready_.notify_one();
     }
@@ -165,24 +201,32 @@ private:
     void work() {
         auto scratch = std::make_unique<GroupTables>();
         for (;;) {
-            std::int32_t group;
+            std::int32_t first;
+            std::int32_t end;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 work_ready_.wait(lock, [&] { return stopping_ || claimed_ < drawn_; });
                 if (stopping_) return;
-                group = claimed_++;
+                first = claimed_;
+                end = std::min(first + task_groups_, drawn_);
+                claimed_ = end;
             }
-            GroupSlot& slot = slot_of(group);
-            group_sums_of_squares(histories_, slot.draws, slot.count, slot.sumsq, *scratch);
+            for (std::int32_t group = first; group < end; ++group) {
+                GroupSlot& slot = slot_of(group);
+                group_sums_of_squares(histories_, slot.draws, slot.count, slot.sumsq, *scratch);
+            }
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                evaluated_[group % slots_.size()] = true;
+                for (std::int32_t group = first; group < end; ++group)
+                    evaluated_[group % slots_.size()] = true;
             }
             group_done_.notify_one();
         }
     }
 
     const HistorySet& histories_;
+    const std::int32_t task_groups_;
+    const std::int32_t groups_;
     std::vector<GroupSlot> slots_;
     std::vector<bool> evaluated_;
     std::vector<std::thread> threads_;
@@ -196,13 +240,13 @@ private:
 
 bool search_on_workers(SearchState& state, const DrawRule& rule, std::int32_t trials,
                        std::int32_t groups, std::int32_t workers) {
-    GroupPipeline pipeline(state.histories, workers);
+    GroupPipeline pipeline(state.histories, workers, groups_per_task(state.histories), groups);
     std::uint32_t rand_state = rand15_start_state;
     std::int32_t drawn = 0;
     for (std::int32_t taken = 0; taken < groups; ++taken) {
         for (; drawn < groups && drawn - taken < pipeline.capacity(); ++drawn) {
             draw_group(rand_state, rule, drawn, trials, pipeline.slot_of(drawn));
-            pipeline.publish(drawn);
+            pipeline.drawn(drawn + 1);
         }
         pipeline.wait_for(taken);
         if (!take_group(state, pipeline.slot_of(taken))) {
@@ -218,6 +262,8 @@ bool search_on_workers(SearchState& state, const DrawRule& rule, std::int32_t tr
 std::int32_t search_threads(const programs::CommandLine& options, const HistorySet& histories,
                             std::int32_t trials) {
     const std::int32_t groups = trials > 0 ? (trials - 1) / group_trials + 1 : 1;
+    // Any count asked for is only the most that may run.
+    if (group_work(histories) < threaded_group_work) return 1;
     if (options.threads == 0) {
         double work = static_cast<double>(trials) * histories.nfiles * histories.nmax;
         if (work < threaded_work_threshold) return 1;

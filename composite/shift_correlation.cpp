@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "parallel.h"
-
 namespace morvill {
 
 namespace {
@@ -12,6 +10,9 @@ namespace {
 // Up to this many shifts a direct sum over the samples costs less than
 // the FFT blocks.
 constexpr std::int32_t direct_shift_limit = 32;
+
+// Frequencies per part of the spectra's sum, at least.
+constexpr std::int32_t spectrum_part = 2048;
 
 // Blocks beyond 2^22 points would only add memory, not speed.
 constexpr std::int32_t largest_block_bits = 22;
@@ -40,17 +41,20 @@ std::int32_t cheapest_block_size(std::int32_t length, std::int32_t largest_shift
 }  // namespace
 
 ShiftCorrelation::ShiftCorrelation(std::int32_t length, std::int32_t largest_shift,
-                                   std::int32_t threads)
-    : length_(length), largest_shift_(largest_shift), threads_(threads) {
+                                   WorkPool& pool)
+    : length_(length), largest_shift_(largest_shift), pool_(pool) {
     if (largest_shift < direct_shift_limit) return;
     std::int32_t size = cheapest_block_size(length, largest_shift);
     if (size == 0) return;  // shifts beyond any block: direct sums
     base_block_ = size - largest_shift;
     blocks_ = (length + base_block_ - 1) / base_block_;
     fft_ = std::make_unique<Fft>(size);
-    packed_.resize(std::size_t(size) * std::min(threads, blocks_));
-    block_spectra_.resize(std::size_t(size) * blocks_);
-    spectrum_.resize(size);
+    packed_re_.resize(std::size_t(size) * pool.threads());
+    packed_im_.resize(packed_re_.size());
+    block_re_.resize(std::size_t(size) * blocks_);
+    block_im_.resize(block_re_.size());
+    spectrum_re_.resize(size);
+    spectrum_im_.resize(size);
 }
 
 void ShiftCorrelation::correlate(const double* base, const double* moved,
@@ -60,16 +64,16 @@ void ShiftCorrelation::correlate(const double* base, const double* moved,
         return;
     }
     const std::int32_t size = fft_->size();
-    textio::for_each_item(threads_, blocks_, [&](std::int32_t block, std::int32_t worker) {
-        transform_block(base, moved, moved_length, block, packed_.data() + std::size_t(size) * worker);
+    pool_.run(blocks_, [&](std::int32_t block, std::int32_t worker) {
+        transform_block(base, moved, moved_length, block, worker);
     });
-    const std::int32_t parts = threads_;
-    textio::for_each_item(threads_, parts, [&](std::int32_t part, std::int32_t) {
+    const std::int32_t parts = std::max(1, std::min(pool_.threads(), size / spectrum_part));
+    pool_.run(parts, [&](std::int32_t part, std::int32_t) {
         sum_block_spectra(static_cast<std::int32_t>(std::int64_t{size} * part / parts),
                           static_cast<std::int32_t>(std::int64_t{size} * (part + 1) / parts));
     });
-    fft_->inverse(spectrum_.data());
-    for (std::int32_t s = 0; s <= largest_shift_; ++s) cross[s] = spectrum_[s].re / size;
+    fft_->inverse(spectrum_re_.data(), spectrum_im_.data());
+    for (std::int32_t s = 0; s <= largest_shift_; ++s) cross[s] = spectrum_re_[s] / size;
 }
 
 void ShiftCorrelation::correlate_directly(const double* base, const double* moved,
@@ -88,41 +92,49 @@ void ShiftCorrelation::correlate_directly(const double* base, const double* move
 // symmetry into the block's conj(Base) * Moved.
 void ShiftCorrelation::transform_block(const double* base, const double* moved,
                                        std::int32_t moved_length, std::int32_t block,
-                                       Complex* packed) {
+                                       std::int32_t worker) {
     const std::int32_t size = fft_->size();
     const std::int32_t first = block * base_block_;
     const std::int32_t base_end = std::min(base_block_, length_ - first);
     const std::int32_t moved_end = std::max(0, std::min(size, moved_length - first));
-    Complex* spectrum = block_spectra_.data() + std::size_t(size) * block;
+    double* spectrum_re = block_re_.data() + std::size_t(size) * block;
+    double* spectrum_im = block_im_.data() + std::size_t(size) * block;
     if (moved_end == 0) {
-        std::fill(spectrum, spectrum + size, Complex{0.0, 0.0});
+        std::fill(spectrum_re, spectrum_re + size, 0.0);
+        std::fill(spectrum_im, spectrum_im + size, 0.0);
         return;
     }
-    for (std::int32_t k = 0; k < size; ++k) {
-        packed[k].re = k < base_end ? base[first + k] : 0.0;
-        packed[k].im = k < moved_end ? moved[first + k] : 0.0;
-    }
-    fft_->forward(packed);
-    for (std::int32_t f = 0; f < size; ++f) {
-        const Complex z = packed[f];
-        const Complex mirror = packed[(size - f) & (size - 1)];
-        const double base_re = 0.5 * (z.re + mirror.re);
-        const double base_im = 0.5 * (z.im - mirror.im);
-        const double moved_re = 0.5 * (z.im + mirror.im);
-        const double moved_im = 0.5 * (mirror.re - z.re);
-        spectrum[f] = {base_re * moved_re + base_im * moved_im,
-                       base_re * moved_im - base_im * moved_re};
+    double* re = packed_re_.data() + std::size_t(size) * worker;
+    double* im = packed_im_.data() + std::size_t(size) * worker;
+    std::copy(base + first, base + first + base_end, re);
+    std::fill(re + base_end, re + size, 0.0);
+    std::copy(moved + first, moved + first + moved_end, im);
+    std::fill(im + moved_end, im + size, 0.0);
+    fft_->forward(re, im);
+    // Both spectra stay in the transform's order: a position and the
+    // position of the opposite frequency.
+    for (std::int32_t p = 0; p < size; ++p) {
+        const std::int32_t mirror = fft_->mirror(p);
+        const double base_re = 0.5 * (re[p] + re[mirror]);
+        const double base_im = 0.5 * (im[p] - im[mirror]);
+        const double moved_re = 0.5 * (im[p] + im[mirror]);
+        const double moved_im = 0.5 * (re[mirror] - re[p]);
+        spectrum_re[p] = base_re * moved_re + base_im * moved_im;
+        spectrum_im[p] = base_re * moved_im - base_im * moved_re;
     }
 }
 
 void ShiftCorrelation::sum_block_spectra(std::int32_t from, std::int32_t to) {
-    for (std::int32_t f = from; f < to; ++f) {
-        Complex sum{0.0, 0.0};
-        for (std::int32_t b = 0; b < blocks_; ++b) {
-            const Complex& part = block_spectra_[std::size_t(fft_->size()) * b + f];
-            sum = {sum.re + part.re, sum.im + part.im};
+    const std::size_t size = fft_->size();
+    std::fill(spectrum_re_.begin() + from, spectrum_re_.begin() + to, 0.0);
+    std::fill(spectrum_im_.begin() + from, spectrum_im_.begin() + to, 0.0);
+    for (std::int32_t b = 0; b < blocks_; ++b) {
+        const double* part_re = block_re_.data() + size * b;
+        const double* part_im = block_im_.data() + size * b;
+        for (std::int32_t f = from; f < to; ++f) {
+            spectrum_re_[f] = spectrum_re_[f] + part_re[f];
+            spectrum_im_[f] = spectrum_im_[f] + part_im[f];
         }
-        spectrum_[f] = sum;
     }
 }
 

@@ -99,11 +99,12 @@ CommandLine parse_command_line(int argc, char** argv, const ProgramInfo& program
 }
 
 std::int32_t worker_threads(const CommandLine& options, std::int32_t work_items) {
-    std::int32_t threads = options.threads;
-    if (threads == 0) {
-        unsigned hardware = std::thread::hardware_concurrency();
-        threads = hardware == 0 ? 1 : static_cast<std::int32_t>(hardware < 1024u ? hardware : 1024u);
-    }
+    // More threads than the machine runs at once only take turns: a count
+    // beyond its hardware threads is taken as that many.
+    unsigned hardware = std::thread::hardware_concurrency();
+    std::int32_t threads =
+        hardware == 0 ? 1 : static_cast<std::int32_t>(hardware < 1024u ? hardware : 1024u);
+    if (options.threads != 0 && options.threads < threads) threads = options.threads;
     if (threads > work_items) threads = work_items;
     return threads < 1 ? 1 : threads;
 }

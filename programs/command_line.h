@@ -45,7 +45,7 @@ CommandLine parse_command_line(int argc, char** argv, const ProgramInfo& program
 
 // The threads worth starting for `work_items` independent pieces of work:
 // the requested count, or the machine's hardware threads, never more than
-// there are pieces, at least one.
+// the machine's hardware threads nor than there are pieces, at least one.
 std::int32_t worker_threads(const CommandLine& options, std::int32_t work_items);
 
 }  // namespace programs

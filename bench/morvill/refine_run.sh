@@ -19,14 +19,7 @@ thread_option=()
 now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
 
-# The RMS the run ends with: the refinement's last line, or else the last
-# improvement line of the search.
-final_rms() {
-  local refined
-  refined=$(sed -n 's/^ Refinement: RMS .* to \([^,]*\),.*/\1/p' "$1")
-  if [ -n "$refined" ]; then echo "$refined"; return; fi
-  grep -E '^ [0-9]+ +[-+0-9.e]+$' "$1" | tail -n 1 | awk '{print $2}'
-}
+source "$source_dir/bench/morvill/final_rms.sh"
 
 run() {  # folder, answers, label, options...
   local folder=$1 answers=$2 label=$3

@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "composite_file.h"
 #include "composite_sums.h"
 #include "fft.h"
 #include "history_set.h"
@@ -21,6 +23,7 @@
 #include "refine_composite.h"
 #include "shift_correlation.h"
 #include "trial_draws.h"
+#include "work_pool.h"
 
 namespace {
 
@@ -30,7 +33,6 @@ using namespace morvill_test;
 
 HistorySet histories;
 double reference_comp[morvill::row_samples];
-double program_comp[morvill::row_samples];
 
 void add_history(const std::vector<double>& values) {
     std::int32_t i = histories.nfiles++;
@@ -65,25 +67,31 @@ TEST(Fft, MatchesTheDirectTransformAndInvertsIt) {
     std::mt19937_64 rng(7);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     for (std::int32_t size : {1, 2, 4, 8, 64, 1024}) {
-        std::vector<morvill::Complex> data(size), original(size);
-        for (auto& z : original) z = {unit(rng), unit(rng)};
-        data = original;
+        std::vector<double> re(size), im(size), original_re(size), original_im(size);
+        for (std::int32_t k = 0; k < size; ++k) {
+            original_re[k] = unit(rng);
+            original_im[k] = unit(rng);
+        }
+        re = original_re;
+        im = original_im;
         morvill::Fft fft(size);
-        fft.forward(data.data());
+        fft.forward(re.data(), im.data());
         for (std::int32_t f = 0; f < size; ++f) {
-            long double re = 0, im = 0;
+            long double want_re = 0, want_im = 0;
             for (std::int32_t k = 0; k < size; ++k) {
                 long double angle = -6.283185307179586476925L * ((std::int64_t{f} * k) % size) / size;
-                re += original[k].re * std::cos(angle) - original[k].im * std::sin(angle);
-                im += original[k].re * std::sin(angle) + original[k].im * std::cos(angle);
+                want_re += original_re[k] * std::cos(angle) - original_im[k] * std::sin(angle);
+                want_im += original_re[k] * std::sin(angle) + original_im[k] * std::cos(angle);
             }
-            ASSERT_NEAR(data[f].re, static_cast<double>(re), 1e-12 * size) << "size " << size << " f " << f;
-            ASSERT_NEAR(data[f].im, static_cast<double>(im), 1e-12 * size) << "size " << size << " f " << f;
+            const std::int32_t p = fft.reversed(f);
+            ASSERT_NEAR(re[p], static_cast<double>(want_re), 1e-12 * size) << "size " << size << " f " << f;
+            ASSERT_NEAR(im[p], static_cast<double>(want_im), 1e-12 * size) << "size " << size << " f " << f;
+            ASSERT_EQ(fft.reversed(fft.mirror(p)), (size - f) % size) << "size " << size << " f " << f;
         }
-        fft.inverse(data.data());
+        fft.inverse(re.data(), im.data());
         for (std::int32_t k = 0; k < size; ++k) {
-            ASSERT_NEAR(data[k].re / size, original[k].re, 1e-13) << "size " << size;
-            ASSERT_NEAR(data[k].im / size, original[k].im, 1e-13) << "size " << size;
+            ASSERT_NEAR(re[k] / size, original_re[k], 1e-13) << "size " << size;
+            ASSERT_NEAR(im[k] / size, original_im[k], 1e-13) << "size " << size;
         }
     }
 }
@@ -105,7 +113,8 @@ TEST(ShiftCorrelation, MatchesTheDirectSum) {
         std::vector<double> base(c.length), moved(c.moved_length + 1);
         for (double& x : base) x = unit(rng);
         for (double& x : moved) x = unit(rng);
-        morvill::ShiftCorrelation correlation(c.length, c.largest_shift, c.threads);
+        morvill::WorkPool pool(c.threads);
+        morvill::ShiftCorrelation correlation(c.length, c.largest_shift, pool);
         std::vector<double> cross(c.largest_shift + 1);
         correlation.correlate(base.data(), moved.data(), c.moved_length, cross.data());
         for (std::int32_t s = 0; s <= c.largest_shift; ++s) {
@@ -118,6 +127,10 @@ TEST(ShiftCorrelation, MatchesTheDirectSum) {
     }
 }
 
+// The histories held in list order (the sum before the free one grows by a
+// history per call), in order again after an earlier history moved (as
+// after a refinement step), and out of order: every sum of squares and
+// every kept composite as trial_composite gives them.
 TEST(PlacementSums, EqualTrialCompositeBitForBit) {
     std::mt19937_64 rng(31);
     for (int setting = 0; setting < 40; ++setting) {
@@ -129,8 +142,19 @@ TEST(PlacementSums, EqualTrialCompositeBitForBit) {
             draws.sign[i] = rng() % 2 ? 1.0 : -1.0;
             draws.shift[i] = static_cast<std::int32_t>(rng() % (histories.samples[i] + 2));
         }
-        morvill::PlacementSums sums(histories, 1 + static_cast<std::int32_t>(rng() % 4));
-        for (std::int32_t moving = 0; moving < nfiles; ++moving) {
+        morvill::WorkPool pool(1 + static_cast<std::int32_t>(rng() % 4));
+        morvill::PlacementSums sums(histories, pool);
+        std::vector<std::int32_t> order;
+        for (std::int32_t moving = 0; moving < nfiles; ++moving) order.push_back(moving);
+        for (std::int32_t moving = 0; moving < nfiles; ++moving) order.push_back(moving);
+        for (int extra = 0; extra < 3; ++extra) order.push_back(static_cast<std::int32_t>(rng() % nfiles));
+        for (std::size_t step = 0; step < order.size(); ++step) {
+            const std::int32_t moving = order[step];
+            // In the second pass every history before the free one has moved.
+            if (step >= static_cast<std::size_t>(nfiles) && moving > 0) {
+                draws.shift[moving - 1] = static_cast<std::int32_t>(rng() % (histories.samples[moving - 1] + 2));
+                draws.sign[moving - 1] = -draws.sign[moving - 1];
+            }
             sums.hold_others(draws, moving);
             std::int32_t n = histories.samples[moving];
             for (std::int32_t shift : {0, 1, n - histories.nmax, n / 2, n - 1, n, n + 5, 2147483647}) {
@@ -142,9 +166,11 @@ TEST(PlacementSums, EqualTrialCompositeBitForBit) {
                     double want = morvill::trial_composite(histories, trial, reference_comp);
                     ASSERT_EQ(bits(sums.sum_of_squares(sign, shift)), bits(want))
                         << "setting " << setting << " history " << moving << " shift " << shift;
-                    sums.composite(sign, shift, program_comp);
+                    sums.keep_candidate();
+                    std::vector<double> kept(histories.nmax);
+                    sums.take_kept(kept);
                     for (std::int32_t k = 0; k < histories.nmax; ++k)
-                        ASSERT_EQ(bits(program_comp[k]), bits(reference_comp[k]))
+                        ASSERT_EQ(bits(kept[k]), bits(reference_comp[k]))
                             << "setting " << setting << " sample " << k;
                 }
             }
@@ -157,7 +183,9 @@ TEST(PlacementSums, EqualTrialCompositeBitForBit) {
 
 struct Reference {
     std::string console;
-    std::string file;  // the last composite written
+    // The composite at the end of each round that changed something, in
+    // round order: what "composite.out" must be replaced with, and when.
+    std::vector<std::string> round_files;
 };
 
 // Every shift from 0 to the largest, both signs when allowed, evaluated by
@@ -198,10 +226,10 @@ Reference brute_force_refinement(TrialDraws draws, double dt,
             out.console += textio::format("\n Refine round %ld, history %ld: RMS %10.5g\n", round,
                                           i + 1, rms) +
                            placement_lines(draws, histories.nfiles);
-            plain_sum_of_squares(histories, draws, reference_comp);
-            out.file = composite_file_text(reference_comp, histories.nmax, dt);
         }
         if (!changed) break;
+        plain_sum_of_squares(histories, draws, reference_comp);
+        out.round_files.push_back(composite_file_text(reference_comp, histories.nmax, dt));
     }
     out.console += textio::format(
         "\n Refinement: RMS %.5g to %.5g, %.2f %% higher, after round %ld. \n", start, rms,
@@ -210,49 +238,80 @@ Reference brute_force_refinement(TrialDraws draws, double dt,
 }
 
 // The progress of a refinement, checked as it goes: rounds and RMS never
-// fall.
+// fall, and "composite.out" is replaced at the end of each round that
+// changed something and at no other time, so at every turn it holds the
+// composite of the round before (none before the first round's end).
 class WatchedSink : public morvill::ImprovementSink {
 public:
-    WatchedSink(textio::OutStream& console, double dt, const std::string& label)
-        : ImprovementSink(console, histories, dt), label_(label) {}
+    WatchedSink(textio::OutStream& console, double dt, const Reference& want,
+                const std::string& label)
+        : ImprovementSink(console, histories, dt), dt_(dt), want_(want), label_(label) {}
 
     void refine_turn(std::int32_t round, std::int32_t history, double rms) override {
         EXPECT_GE(rms, last_rms_) << label_;
         EXPECT_GE(round, last_round_) << label_;
         last_rms_ = rms;
         last_round_ = round;
+        const std::size_t rounds_before = round - 1;
+        EXPECT_EQ(written_.size(), rounds_before) << label_ << ", round " << round;
+        if (rounds_before == 0) {
+            EXPECT_FALSE(std::filesystem::exists("composite.out")) << label_;
+        } else if (rounds_before <= want_.round_files.size()) {
+            EXPECT_EQ(read_whole("composite.out"), want_.round_files[rounds_before - 1])
+                << label_ << ", round " << round << ", history " << history;
+        }
         ImprovementSink::refine_turn(round, history, rms);
     }
 
+    bool write_composite(const double* composite) override {
+        written_.push_back(composite_file_text(composite, histories.nmax, dt_));
+        return ImprovementSink::write_composite(composite);
+    }
+
+    const std::vector<std::string>& written() const { return written_; }
+
 private:
+    const double dt_;
+    const Reference& want_;
     const std::string& label_;
     double last_rms_ = 0;
     std::int32_t last_round_ = 0;
+    std::vector<std::string> written_;
 };
 
 class Refinement : public ::testing::Test {
 protected:
-
-    // Runs the refinement from `start` on `threads` threads, checks it
-    // against brute force, that the RMS reported to the progress never
-    // falls, and returns the console text.
+    // Runs the refinement from `start` on each thread count, checks it
+    // against brute force (the console and every replacement of
+    // "composite.out", as WatchedSink says), and returns the console text
+    // of the first count.
     std::string check(const TrialDraws& start, double dt, morvill::RefineSettings settings,
-                      const std::string& label) {
-        Reference want = brute_force_refinement(start, dt, settings);
-        std::filesystem::remove("composite.out");
-        {
-            textio::OutStream console;
-            EXPECT_TRUE(console.create("console.txt"));
-            WatchedSink sink(console, dt, label);
-            morvill::refine_composite(sink, histories, start, settings);
+                      const std::string& label,
+                      std::initializer_list<std::int32_t> thread_counts = {1, 2, 3, 8}) {
+        const Reference want = brute_force_refinement(start, dt, settings);
+        std::string first_console;
+        for (std::int32_t threads : thread_counts) {
+            settings.threads = threads;
+            const std::string run = label + ", " + std::to_string(threads) + " threads";
+            std::filesystem::remove("composite.out");
+            std::vector<std::string> written;
+            {
+                textio::OutStream console;
+                EXPECT_TRUE(console.create("console.txt"));
+                WatchedSink sink(console, dt, want, run);
+                EXPECT_FALSE(morvill::refine_composite(sink, histories, start, settings).failed()) << run;
+                written = sink.written();
+            }
+            const std::string got = read_whole("console.txt");
+            EXPECT_EQ(got, want.console) << run;
+            EXPECT_EQ(written, want.round_files) << run;
+            if (want.round_files.empty())
+                EXPECT_FALSE(std::filesystem::exists("composite.out")) << run;
+            else
+                EXPECT_EQ(read_whole("composite.out"), want.round_files.back()) << run;
+            if (first_console.empty()) first_console = got;
         }
-        std::string got = read_whole("console.txt");
-        EXPECT_EQ(got, want.console) << label;
-        if (want.file.empty())
-            EXPECT_FALSE(std::filesystem::exists("composite.out")) << label;
-        else
-            EXPECT_EQ(read_whole("composite.out"), want.file) << label;
-        return got;
+        return first_console;
     }
 
     const ScratchFolder folder_{"morvill-refine-test-"};
@@ -280,11 +339,41 @@ TEST_F(Refinement, EveryStepIsTheBruteForceChoice) {
         bool inversion = setting % 3 != 2;
         TrialDraws start = random_start(rng, largest, inversion);
         if (plain_sum_of_squares(histories, start, reference_comp) == 0) continue;
-        std::string label = "setting " + std::to_string(setting);
-        std::string one = check(start, 0.5, {inversion, largest, 1}, label);
-        std::string many = check(start, 0.5, {inversion, largest, 4}, label + ", 4 threads");
-        EXPECT_EQ(one, many) << label;
+        check(start, 0.5, {inversion, largest, 1}, "setting " + std::to_string(setting));
     }
+}
+
+// Histories long enough that a step is shared out: the sums in several
+// blocks of samples, the correlation in several FFT blocks, the threads
+// taking more items than there are threads, or fewer. Rings that start
+// within the shifts' reach on noise of their own, so that steps are taken.
+TEST_F(Refinement, LongHistoriesOnEveryThreadCount) {
+    std::mt19937_64 rng(1998);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    int rounds_with_changes = 0;
+    for (int setting = 0; setting < 3; ++setting) {
+        const std::int32_t nfiles = 2 + setting;
+        const std::int32_t longest = 9000 + 6000 * setting;
+        const std::int32_t largest = 60 + 40 * setting;
+        clear_histories(histories);
+        for (std::int32_t i = 0; i < nfiles; ++i) {
+            std::vector<double> values(longest / 2 + rng() % (longest / 2));
+            const std::int32_t lead = static_cast<std::int32_t>(rng() % largest);
+            const double period = 5.0 + static_cast<double>(rng() % 7);
+            for (std::size_t k = 0; k < values.size(); ++k) {
+                const double since = static_cast<double>(k) - lead;
+                values[k] = 0.1 * unit(rng);
+                if (since >= 0)
+                    values[k] += std::exp(-since / 300.0) * std::sin(6.283185307179586 * since / period);
+            }
+            add_history(values);
+        }
+        TrialDraws start = random_start(rng, largest, true);
+        std::string console = check(start, 0.5, {true, largest, 1}, "long setting " + std::to_string(setting));
+        EXPECT_NE(console.find("Refine round 1"), std::string::npos) << "setting " << setting;
+        rounds_with_changes += console.find("Refine round 2") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GT(rounds_with_changes, 0) << "some setting changes the composite in two rounds";
 }
 
 TEST_F(Refinement, EdgeCases) {
@@ -315,7 +404,7 @@ TEST_F(Refinement, EdgeCases) {
         for (const auto& row : c.rows) add_history(row);
         TrialDraws start{};
         for (std::int32_t i = 0; i < histories.nfiles; ++i) start.sign[i] = 1.0;
-        std::string console = check(start, 0.001, {c.inversion, c.largest_shift, 3}, c.label);
+        std::string console = check(start, 0.001, {c.inversion, c.largest_shift, 1}, c.label, {1, 3});
         EXPECT_EQ(console.find("Refine round") != std::string::npos, c.expect_steps) << c.label;
         if (c.largest_shift == 0) {
             for (std::int32_t i = 0; i < histories.nfiles; ++i)

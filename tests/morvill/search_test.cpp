@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "composite_sums.h"
@@ -236,6 +237,75 @@ TEST(GroupedSearch, WholeSearchMatchesThePlainSearch) {
                           (std::vector<std::string>{"composite.out", "console.txt"}));
             }
         }
+    }
+}
+
+// Short histories and many trials: the workers take tasks of many groups,
+// the last task shorter than the others (or as long), and the main thread
+// takes every group's results in trial order all the same.
+TEST(GroupedSearch, TasksOfManyGroupsMatchThePlainSearch) {
+    namespace fs = std::filesystem;
+    const ScratchFolder folder("morvill-search-tasks-");
+
+    struct Case {
+        std::int32_t nfiles, longest, trials;
+    };
+    // Group work from some 2600 sample additions (tasks of the most
+    // groups) to some 100000 (tasks of ten groups).
+    const Case cases[] = {{3, 40, 3000}, {3, 40, 8192}, {2, 60, 20001}, {8, 800, 5000}};
+    std::mt19937_64 rng(77);
+    for (const Case& c : cases) {
+        fill_histories(rng, c.nfiles, c.longest);
+        if (histories.nmax == 0) continue;
+        const double dt = 0.001;
+        std::string want_file;
+        std::string want = plain_search(histories, dt, 0.01, c.trials, 1, want_file);
+        for (std::int32_t threads : {2, 3, 8}) {
+            fs::remove("composite.out");
+            {
+                textio::OutStream console;
+                ASSERT_TRUE(console.create("console.txt"));
+                morvill::ImprovementSink sink(console, histories, dt);
+                morvill::search_composite(sink, histories, dt, 0.01, c.trials, 1, threads);
+            }
+            const std::string label = std::to_string(c.trials) + " trials, " +
+                                      std::to_string(threads) + " threads";
+            ASSERT_EQ(read_whole("console.txt"), want) << label;
+            ASSERT_EQ(read_whole("composite.out"), want_file) << label;
+        }
+    }
+}
+
+// The threads a search starts: one for groups of too little work whatever
+// was asked, never more than the machine's hardware threads, and as asked
+// within those bounds.
+TEST(SearchThreads, OneForLittleWorkPerGroupAndNeverBeyondTheHardware) {
+    const std::int32_t hardware =
+        std::max<std::int32_t>(1, static_cast<std::int32_t>(std::thread::hardware_concurrency()));
+    auto with_threads = [](std::int32_t threads) {
+        programs::CommandLine options;
+        options.threads = threads;
+        return options;
+    };
+    struct Case {
+        const char* label;
+        std::int32_t nfiles, nmax, trials, asked, want;
+    };
+    const Case cases[] = {
+        {"two 5-sample histories, many trials, default", 2, 4, 2000000, 0, 1},
+        {"two 5-sample histories, 8 asked", 2, 4, 2000000, 8, 1},
+        {"two 5-sample histories, 1024 asked", 2, 4, 2000000, 1024, 1},
+        {"capacity, default", 39, 199998, 5000, 0, std::min(hardware, 313)},
+        {"capacity, 1024 asked", 39, 199998, 5000, 1024, std::min(hardware, 313)},
+        {"capacity, 2 asked", 39, 199998, 5000, 2, std::min(hardware, 2)},
+        {"capacity, fewer groups than threads", 39, 199998, 40, 1024, std::min(hardware, 3)},
+        {"capacity, one trial, 8 asked", 39, 199998, 1, 8, 1},
+    };
+    static HistorySet sizes;  // only the counts are read
+    for (const Case& c : cases) {
+        sizes.nfiles = c.nfiles;
+        sizes.nmax = c.nmax;
+        EXPECT_EQ(morvill::search_threads(with_threads(c.asked), sizes, c.trials), c.want) << c.label;
     }
 }
 
