@@ -87,6 +87,7 @@ endfunction()
 
 shock_ship_program(KESTOV "P95/50 level of several shock response spectra")
 shock_ship_program(morvill "composite shock time history of the largest RMS")
+shock_ship_program(shock-srs "shock response spectrum of each shock time history")
 shock_ship_example(srs KESTOV)
 shock_ship_example(shock morvill)
 
@@ -116,7 +117,7 @@ endif()
 set(CPACK_PACKAGE_NAME ${shock_package_name})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "P95/50 levels of shock response spectra and composite shock time histories")
+    "Shock response spectra, their P95/50 levels and composite shock time histories")
 set(CPACK_PACKAGE_CONTACT ${SHOCK_PACKAGE_CONTACT})
 if(WIN32)
   set(CPACK_SYSTEM_NAME win64)
@@ -134,7 +135,8 @@ set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "KESTOV computes the P95/50 level of several shock response spectra;\n\
+    "shock-srs computes the shock response spectrum of each shock time history;\n\
+KESTOV computes the P95/50 level of several shock response spectra;\n\
 morvill builds the composite shock time history of largest RMS from\n\
 several records by random time shifts and polarity inversions.")
 # The C and C++ runtime libraries the programs link against, with the

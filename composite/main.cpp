@@ -9,6 +9,7 @@
 
 #include "answers.h"
 #include "batch_options.h"
+#include "option_values.h"
 #include "command_line.h"
 #include "composite_file.h"
 #include "composite_plot.h"
@@ -124,43 +125,35 @@ struct BatchOptions {
     std::optional<std::int32_t> inversion;  // 1 yes, 2 no, as the typed answers
 };
 
-constexpr const char* inversion_words[] = {"yes", "no"};
+// In the order of the answers, from 1.
+constexpr const char* inversion_words[] = {"yes", "no", nullptr};
+
+// The digits' range, as KESTOV's: 17 significant digits give back every
+// double.
+constexpr programs::NumberRange digits_range{4, 17};
+// A shift the search would refuse anyway is refused here already.
+constexpr programs::NumberRange shift_range{0, HUGE_VAL, false, true};
+constexpr programs::NumberRange trials_range{1, INT32_MAX};
 
 BatchOptions read_options(const programs::CommandLine& options) {
     BatchOptions batch;
     batch.no_wait = options.has(no_wait_option);
     batch.strict = options.has(strict_option);
-    batch.digits = programs::digits_from_option(program_info, options, digits_option,
-                                              morvill::default_composite_digits);
+    batch.digits = programs::whole_number_option(options, program_info, digits_option,
+                                                 digits_range, "a whole number from 4 to 17",
+                                                 morvill::default_composite_digits);
     batch.draws = options.has(draws_option);
-    if (options.has(shift_option)) {
-        double shift = 0.0;
-        const char* text = options.value(shift_option);
-        // A shift the search would refuse anyway is refused here already.
-        if (!programs::parse_answer_number(text, shift) || !(shift >= 0.0) ||
-            !std::isfinite(shift))
-            programs::refuse_argument(program_info,
-                                      "--shift takes a number of 0 or more (in the time unit of "
-                                      "the files), not",
-                                      text);
-        batch.max_shift = shift;
-    }
-    if (options.has(trials_option)) {
-        std::int32_t trials = 0;
-        if (!programs::parse_whole_number(options.value(trials_option), 1, INT32_MAX, trials))
-            programs::refuse_argument(program_info,
-                                      "--trials takes a whole number from 1 to 2147483647, not",
-                                      options.value(trials_option));
-        batch.trials = trials;
-    }
-    if (options.has(inversion_option)) {
-        const std::int32_t answer = programs::word_position(
-            options.value(inversion_option), inversion_words, std::size(inversion_words));
-        if (answer == 0)
-            programs::refuse_argument(program_info, "--inversion takes yes or no, not",
-                                      options.value(inversion_option));
-        batch.inversion = answer;
-    }
+    if (options.has(shift_option))
+        batch.max_shift = programs::number_option(
+            options, program_info, shift_option, shift_range,
+            "a number of 0 or more (in the time unit of the files)", 0.0);
+    if (options.has(trials_option))
+        batch.trials = programs::whole_number_option(options, program_info, trials_option,
+                                                     trials_range,
+                                                     "a whole number from 1 to 2147483647", 0);
+    if (options.has(inversion_option))
+        batch.inversion = 1 + programs::word_option(options, program_info, inversion_option,
+                                                    inversion_words, "yes or no", -1);
     return batch;
 }
 

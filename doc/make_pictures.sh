@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Makes the README's two pictures from the bundled examples: KESTOV under
-# the lognormal model, morvill with a shift of 0.01 s, 500 trials and
-# inversion allowed. The programs run without a terminal (setsid), so their
+# Makes the README's pictures from the bundled examples: KESTOV under the
+# lognormal model, morvill with a shift of 0.01 s, 500 trials and inversion
+# allowed, shock-srs on the example shocks at Q = 10, 10 to 500 Hz, 6 per
+# octave. The programs run without a terminal (setsid), so their
 # key waits return at once. Usage: doc/make_pictures.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 cmake -S . -B build/examples -DCMAKE_BUILD_TYPE=Release -DSHOCK_TESTS=OFF -DSHOCK_BENCH=OFF >/dev/null
-cmake --build build/examples -j"$(nproc 2>/dev/null || echo 2)" --target KESTOV morvill >/dev/null
+cmake --build build/examples -j"$(nproc 2>/dev/null || echo 2)" --target KESTOV morvill shock-srs >/dev/null
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/shock-pictures.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
@@ -18,4 +19,7 @@ cp "$scratch/srs/KESTOV.svg" doc/kestov_example.svg
 cp -r examples/shock "$scratch/shock"
 (cd "$scratch/shock" && printf '0.01\n500\n1\n' | setsid "$root/build/examples/composite/morvill" --plot >/dev/null)
 cp "$scratch/shock/composite.svg" doc/composite_example.svg
-echo "doc/kestov_example.svg and doc/composite_example.svg written"
+(cd "$scratch/shock" && setsid "$root/build/examples/shock_srs/shock-srs" --q 10 --fmin 10 --fmax 500 \
+   --per-octave 6 --plot </dev/null >/dev/null 2>&1)
+cp "$scratch/shock/srs/srs.svg" doc/srs_example.svg
+echo "doc/kestov_example.svg, doc/composite_example.svg and doc/srs_example.svg written"

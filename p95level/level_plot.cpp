@@ -29,22 +29,13 @@ constexpr std::size_t legend_name_characters = 28;
 constexpr double note_y = 642.0;
 constexpr double note_size = 12.0;
 
-// Beyond this many spectra the lines would hide one another: the inputs are
-// drawn as the band between their smallest and largest values.
-constexpr std::int32_t most_named_spectra = 12;
+// Beyond this many spectra the inputs are drawn as the band between their
+// smallest and largest values.
+constexpr std::int32_t most_named_spectra = plot::most_named_lines;
 
 constexpr plot::LineStyle level_style = {"p95-level", "#c00000", 3.0, nullptr};
 constexpr plot::LineStyle mean_style = {"mean-level", "#000000", 1.6, "7 4"};
 constexpr double spectrum_width = 1.1;
-// Twelve colours chosen for the largest smallest CIEDE2000 distance between
-// any two of them, the level's red, the mean's black, the grid and the white
-// ground, under normal vision (at least 16) and under simulated protanopia,
-// deuteranopia and tritanopia (at least 8), among those dark enough for a
-// thin line on white.
-constexpr const char* spectrum_colours[most_named_spectra] = {
-    "#0077bb", "#e69f00", "#117755", "#ee3377", "#7f3c8d", "#33bbee",
-    "#997700", "#777777", "#44aa99", "#ae76a3", "#225555", "#666633",
-};
 constexpr const char* band_fill = "#b3cde3";
 constexpr const char* band_edge = "#5b8db8";
 
@@ -114,7 +105,7 @@ void draw_line(plot::SvgDocument& svg, std::int32_t count, const plot::Axis& x,
 void draw_spectrum_lines(plot::SvgDocument& svg, const SpectrumSet& set, bool lognormal,
                          const plot::Axis& x, const plot::Axis& y) {
     for (std::int32_t s = 0; s < set.nfiles; ++s) {
-        const plot::LineStyle style = {"input-spectrum", spectrum_colours[s], spectrum_width,
+        const plot::LineStyle style = {"input-spectrum", plot::named_line_colours[s], spectrum_width,
                                        nullptr};
         draw_line(svg, set.count[s], x, y, style, [&](std::int32_t p) {
             return plot::Point{set.freq[s][p], shown_amplitude(set.amp[s][p], lognormal)};
@@ -183,7 +174,7 @@ void draw_legend(plot::SvgDocument& svg, const programs::FileName* names, const 
         return;
     }
     for (std::int32_t s = 0; s < set.nfiles; ++s) {
-        const plot::LineStyle style = {"", spectrum_colours[s], 2.0 * spectrum_width, nullptr};
+        const plot::LineStyle style = {"", plot::named_line_colours[s], 2.0 * spectrum_width, nullptr};
         add_legend_line(svg, row_y, style, names[s], legend_name_characters);
         row_y += legend_row;
     }

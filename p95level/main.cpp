@@ -11,6 +11,7 @@
 
 #include "answers.h"
 #include "batch_options.h"
+#include "option_values.h"
 #include "command_line.h"
 #include "console.h"
 #include "diagnostics.h"
@@ -132,27 +133,28 @@ struct BatchOptions {
     std::int32_t distribution = 0;  // 0: asked; else the answer the option gives
 };
 
-constexpr const char* model_words[] = {"normal", "lognormal"};
+// In the order of the answers, from 1.
+constexpr const char* model_words[] = {"normal", "lognormal", nullptr};
 static_assert(normal_distribution == 1 && lognormal_distribution == 2,
               "--model's words are in the order of the answers");
+
+// The digits' range: fewer than the usual 4 would drop what the file always
+// gave; 17 significant digits give back every double.
+constexpr programs::NumberRange digits_range{4, 17};
 
 BatchOptions batch_options(const programs::CommandLine& options, const LevelChoice& level) {
     BatchOptions batch;
     batch.no_wait = options.has(no_wait_option);
     batch.strict = options.has(strict_option);
-    batch.digits = programs::digits_from_option(program_info, options, digits_option,
-                                                default_result_digits);
-    if (options.has(model_option)) {
-        batch.distribution = programs::word_position(options.value(model_option), model_words,
-                                                     std::size(model_words));
-        if (batch.distribution == 0)
-            programs::refuse_argument(program_info, "--model takes normal or lognormal, not",
-                                      options.value(model_option));
-        // Seen on the command line, the conflict is a usage error.
-        if (level.sigma_known && batch.distribution != lognormal_distribution)
-            programs::refuse_argument(program_info, "--sigma-db needs the lognormal model, not",
-                                      "--model normal");
-    }
+    batch.digits = programs::whole_number_option(options, program_info, digits_option,
+                                                 digits_range, "a whole number from 4 to 17",
+                                                 default_result_digits);
+    batch.distribution = 1 + programs::word_option(options, program_info, model_option,
+                                                   model_words, "normal or lognormal", -1);
+    // Seen on the command line, the conflict is a usage error.
+    if (level.sigma_known && batch.distribution == normal_distribution)
+        programs::refuse_argument(program_info, "--sigma-db needs the lognormal model, not",
+                                  "--model normal");
     return batch;
 }
 

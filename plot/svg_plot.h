@@ -103,6 +103,18 @@ struct LineStyle {
     const char* dashes;  // stroke-dasharray, or nullptr for a solid line
 };
 
+// The colours of up to twelve named lines in one picture, chosen for the
+// largest smallest CIEDE2000 distance between any two of them, a red and a
+// black drawn over them, the grid and the white ground, under normal vision
+// (at least 16) and under simulated protanopia, deuteranopia and tritanopia
+// (at least 8), among those dark enough for a thin line on white. Beyond
+// twelve the lines would hide one another, so pictures draw a band instead.
+inline constexpr int most_named_lines = 12;
+inline constexpr const char* named_line_colours[most_named_lines] = {
+    "#0077bb", "#e69f00", "#117755", "#ee3377", "#7f3c8d", "#33bbee",
+    "#997700", "#777777", "#44aa99", "#ae76a3", "#225555", "#666633",
+};
+
 class SvgDocument {
 public:
     SvgDocument(std::int32_t width, std::int32_t height);

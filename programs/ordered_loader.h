@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "instream.h"
 #include "parallel.h"
@@ -26,7 +27,9 @@ public:
     // passes or while reporting.
     textio::InStream& own_reader() { return readers_[0]; }
 
-    // Calls load(item, reader) for the items [0, count) on the threads; it
+    // Calls load(item, reader) for the items [0, count) on the threads (or
+    // load(item, reader, worker), worker from 0 to threads() - 1, for a
+    // caller that keeps more scratch per thread than the reader); it
     // returns true when the item failed, and items after a known failure are
     // not started. Then calls report(item) in list order, from item 0 up to
     // and including the first failed one, until one returns a failure,
@@ -36,7 +39,13 @@ public:
     Outcome run(std::int32_t count, Load&& load, Report&& report) {
         const std::int32_t first_failed = textio::for_each_item_until_failure(
             threads_, count,
-            [&](std::int32_t item, std::int32_t worker) { return load(item, readers_[worker]); });
+            [&](std::int32_t item, std::int32_t worker) {
+                if constexpr (std::is_invocable_v<Load&, std::int32_t, textio::InStream&,
+                                                  std::int32_t>)
+                    return load(item, readers_[worker], worker);
+                else
+                    return load(item, readers_[worker]);
+            });
         const std::int32_t last = first_failed < count ? first_failed : count - 1;
         for (std::int32_t item = 0; item <= last; ++item)
             if (Outcome outcome = report(item)) return outcome;

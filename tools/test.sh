@@ -19,11 +19,11 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHOCK_SANITIZE=
 cmake --build build/sanitize -j"$jobs"
 ctest --test-dir build/sanitize --output-on-failure -j"$jobs" || status=1
 
-step "thread sanitizer build (ordered loader, loading, search and end-to-end cases on several threads)"
+step "thread sanitizer build (ordered loader, loading, search, spectra and end-to-end cases on several threads)"
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHOCK_SANITIZE_THREAD=ON >/dev/null
 cmake --build build/tsan -j"$jobs"
 TSAN_OPTIONS="halt_on_error=1 exitcode=66" \
-  ctest --test-dir build/tsan --output-on-failure -j"$jobs" -R '^(kestov|morvill|cli)\.|^programs_tests$' || status=1
+  ctest --test-dir build/tsan --output-on-failure -j"$jobs" -R '^(kestov|morvill|srs|shock_srs|cli)\.|^programs_tests$' || status=1
 
 # The compiler whose libFuzzer .ci/run installs (clang-14, libclang-rt-14-dev).
 fuzz_cxx=clang++-14

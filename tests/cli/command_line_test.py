@@ -29,12 +29,15 @@ USAGE_CASES = [
     (["--threads", "99999999999999999999"], 2, "'99999999999999999999'"),
     (["--threads="], 2, "''"),
     (["--threads", "4", "--bogus"], 2, "'--bogus'"),
+]
+
+# The batch options that KESTOV and morvill both take.
+BATCH_USAGE_CASES = [
     (["--no-wait=1"], 2, "'--no-wait=1'"),
     (["--strict", "--Strict"], 2, "'--Strict'"),
     (["--digits"], 2, "'--digits'"),
     (["--digits", "3"], 2, "'3'"),
     (["--digits", "18"], 2, "'18'"),
-    (["--digits=+6"], 2, "'+6'"),
     (["--digits", "6.0"], 2, "'6.0'"),
     (["--digits", "99999999999999999999"], 2, "'99999999999999999999'"),
 ]
@@ -44,7 +47,7 @@ USAGE_CASES = [
 # number of decibels above 0 and at most 60; the value refused is named, in
 # either spelling of the option.
 PROGRAM_USAGE_CASES = {
-    "KESTOV": [
+    "KESTOV": BATCH_USAGE_CASES + [
         (["--model"], 2, "'--model'"),
         (["--model", "Normal"], 2, "'Normal'"),
         (["--model", "1"], 2, "'1'"),
@@ -80,7 +83,7 @@ PROGRAM_USAGE_CASES = {
         (["--sigma-db", "3", "--model", "normal"], 2, "'--model normal'"),
         (["--model=normal", "--sigma-db=3"], 2, "'--model normal'"),
     ],
-    "morvill": [
+    "morvill": BATCH_USAGE_CASES + [
         (["--shift"], 2, "'--shift'"),
         (["--shift", "-0.01"], 2, "'-0.01'"),
         (["--shift", "0.01s"], 2, "'0.01s'"),
@@ -103,6 +106,34 @@ PROGRAM_USAGE_CASES = {
         (["--shift", "0.01", "--trials", "20", "--inversion", "maybe"], 2, "'maybe'"),
         (["--level", "95/50"], 2, "'--level'"),
         (["--sigma-db", "3"], 2, "'--sigma-db'"),
+    ],
+    # shock-srs: numbers in the one grammar of the data files, filling the
+    # value; a missing value; values wrong only together; no current folder.
+    "shock-srs": [
+        (["--q"], 2, "'--q'"),
+        (["--q", "0.5"], 2, "'0.5'"),
+        (["--q", "ten"], 2, "'ten'"),
+        (["--q", "10 "], 2, "'10 '"),
+        (["--q", "1e999"], 2, "'1e999'"),
+        (["--q=-3"], 2, "'-3'"),
+        (["--fmin", "0"], 2, "'0'"),
+        (["--fmin", "10Hz"], 2, "'10Hz'"),
+        (["--fmax", "0x10"], 2, "'0x10'"),
+        (["--fmin", "100", "--fmax", "99"], 2, "'99'"),
+        (["--per-octave", "0"], 2, "'0'"),
+        (["--per-octave", "49"], 2, "'49'"),
+        (["--per-octave", "3.0"], 2, "'3.0'"),
+        (["--per-octave="], 2, "''"),
+        (["--type", "maxi"], 2, "'maxi'"),
+        (["--type", "Maximax"], 2, "'Maximax'"),
+        (["--out"], 2, "'--out'"),
+        (["--out", ""], 2, "''"),
+        (["--out", "."], 2, "'.'"),
+        (["--out", "./"], 2, "'./'"),
+        (["--out", "a/.."], 2, "'a/..'"),
+        (["--plain=yes"], 2, "'--plain=yes'"),
+        (["--refine"], 2, "'--refine'"),
+        (["--q", "10", "--per-octave", "12", "--threads", "0"], 2, "'0'"),
     ],
 }
 

@@ -11,6 +11,11 @@ A case is a folder:
               status  the exit status (a number)
               any other file: an output file that must exist with exactly
               these bytes afterwards
+  tolerances  optional: lines "PATH RELATIVE": the output file PATH (as named
+              under expected/) matches when its text is the expected text
+              with every number within RELATIVE of the expected one (for
+              values worked out by a model that cannot give the program's
+              very doubles); its layout and every other byte must match
 
 Afterwards the working directory must hold exactly the input files (unchanged
 unless expected/ names them) and the expected output files: a stray or
@@ -22,13 +27,15 @@ symbolic links such as one to /dev/full). A link counts as its target's name,
 never as what it points to: a link of the input must stay the same link.
 
 With --thread-counts, the case runs once as it stands and once more with
-"--threads N" for each N given: every run must give the same bytes.
+"--threads N" for each N given: every run must give the same bytes, also
+where the expected files allow a tolerance.
 
 The program is started in a new session, so it has no controlling terminal
 and its key waits return at once, also when ctest runs from a terminal.
 """
 import argparse
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -51,6 +58,33 @@ def show_difference(label, want, got):
     print(f"first difference at byte {first}")
     print("expected:", repr(want[start:first + 80]))
     print("got:     ", repr(got[start:first + 80]))
+
+
+NUMBER = re.compile(rb"[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?")
+
+
+def read_tolerances(case):
+    path = os.path.join(case, "tolerances")
+    if not os.path.exists(path):
+        return {}
+    tolerances = {}
+    with open(path) as f:
+        for line in f:
+            if line.strip():
+                name, relative = line.split()
+                tolerances[os.path.normpath(name)] = float(relative)
+    return tolerances
+
+
+def within_tolerance(want, got, relative):
+    """Whether `got` is `want` with each number within `relative` of it."""
+    if NUMBER.sub(b"#", want) != NUMBER.sub(b"#", got):
+        return False
+    for w, g in zip(NUMBER.finditer(want), NUMBER.finditer(got)):
+        a, b = float(w.group()), float(g.group())
+        if abs(a - b) > relative * max(abs(a), abs(b)):
+            return False
+    return True
 
 
 def program_arguments(case):
@@ -90,17 +124,29 @@ def main():
     for count in filter(None, args.thread_counts.split(",")):
         variants.append(case_args + ["--threads", count])
 
+    tolerances = read_tolerances(case)
     ok = True
+    first_outputs = None
     for program_args in variants:
         label = " ".join(program_args) or "no arguments"
-        if not run_once(args, case, program_args, want, want_status, expected):
+        outputs = {}
+        if not run_once(args, case, program_args, want, want_status, expected, tolerances,
+                        outputs):
             ok = False
+            print(f"=== the run above had {label}")
+        if first_outputs is None:
+            first_outputs = outputs
+        elif outputs != first_outputs:
+            ok = False
+            for name in sorted(set(outputs) | set(first_outputs)):
+                if outputs.get(name) != first_outputs.get(name):
+                    print(f"--- {name}: not the same bytes as the first run's")
             print(f"=== the run above had {label}")
     print("case", os.path.basename(case.rstrip("/")), "passed" if ok else "FAILED")
     return 0 if ok else 1
 
 
-def run_once(args, case, program_args, want, want_status, expected):
+def run_once(args, case, program_args, want, want_status, expected, tolerances, outputs):
     stdin_path = os.path.join(case, "stdin")
     ok = True
     with tempfile.TemporaryDirectory(prefix="e2e-") as scratch:
@@ -122,6 +168,9 @@ def run_once(args, case, program_args, want, want_status, expected):
             if stdin is not subprocess.DEVNULL:
                 stdin.close()
         after = snapshot(scratch)
+        outputs.update(after)
+        outputs["stdout"] = result.stdout
+        outputs["stderr"] = result.stderr
 
         for stream, got in (("stdout", result.stdout), ("stderr", result.stderr)):
             if got != want[stream]:
@@ -134,6 +183,10 @@ def run_once(args, case, program_args, want, want_status, expected):
             if name not in after:
                 ok = False
                 print(f"--- {name}: expected, but not written")
+            elif os.path.normpath(name) in tolerances:
+                if not within_tolerance(want, after[name], tolerances[os.path.normpath(name)]):
+                    ok = False
+                    show_difference(name + " (within its tolerance)", want, after[name])
             elif after[name] != want:
                 ok = False
                 show_difference(name, want, after[name])

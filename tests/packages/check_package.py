@@ -2,17 +2,18 @@
 """Builds one release package of a build with cpack and tries it as a user would.
 
 The package is unpacked into an empty folder (a .deb with dpkg -x, never onto
-the system). It must hold exactly the two programs, the user guide and the
+the system). It must hold exactly the three programs, the user guide and the
 examples, each where the package's layout puts them, the guide and examples
 byte for byte as in the source tree, and the papers of its kind: on Linux the
 manual pages (read back with man -l), the copyright file and the changelog,
 and in the Debian package nothing lintian calls an error or a warning; in the
 zip a run.cmd and a README.txt with CR LF line ends in every example folder.
-Both packaged programs then run on copies of the packaged examples, and their
+The packaged programs then run on copies of the packaged examples, and their
 console output, exit status and output files must equal those of the build
 tree's programs on the source examples. In the zip, run.cmd is started in
-each unpacked example folder, as a double click would, and what it gives must
-equal what the independent models of the programs give on that example.
+each unpacked example folder, as a double click would (it starts the
+example's own program: KESTOV or morvill), and what it gives must equal what
+the independent models of the programs give on that example.
 
 The programs start in a new session with their answers on standard input, so
 they never reach a terminal and their key waits return at once.
@@ -40,7 +41,11 @@ DEVELOPER_FILES = ("README.md", ".py")
 EXAMPLE_RUNS = [
     ("KESTOV", "srs", b"2\n", ("file_check.txt", "KESTOV.txt")),
     ("morvill", "shock", b"0.01\n500\n1\n", ("composite.out",)),
+    ("shock-srs", "shock", b"10\n10\n500\n6\n", ("srs/files.in", "srs/shock_a.srs")),
 ]
+# The program that an example folder's run.cmd starts: shock-srs shares the
+# example shocks with morvill, whose run.cmd it is.
+RUN_CMD_PROGRAM = {"srs": "KESTOV", "shock": "morvill"}
 # Beside every example folder of the zip, and once at its top.
 WINDOWS_PAPERS = ("run.cmd", "README.txt")
 # Beside the guide in the Linux packages.
@@ -231,10 +236,11 @@ def run_in(folder, command, answers, timeout):
 
 def compare_runs(scratch, unpacked, source, program_dir, suffix, doc_dir, args, problems):
     emulator = shlex.split(args.emulator)
-    built = {"KESTOV": os.path.abspath(args.kestov), "morvill": os.path.abspath(args.morvill)}
+    built = {"KESTOV": os.path.abspath(args.kestov), "morvill": os.path.abspath(args.morvill),
+             "shock-srs": os.path.abspath(args.shock_srs)}
     for program, example, answers, outputs in EXAMPLE_RUNS:
-        packaged_folder = os.path.join(scratch, f"packaged-{example}")
-        built_folder = os.path.join(scratch, f"built-{example}")
+        packaged_folder = os.path.join(scratch, f"packaged-{program}-{example}")
+        built_folder = os.path.join(scratch, f"built-{program}-{example}")
         shutil.copytree(os.path.join(unpacked, doc_dir, "examples", example), packaged_folder,
                         ignore=shutil.ignore_patterns(*WINDOWS_PAPERS))
         shutil.copytree(os.path.join(source, "examples", example), built_folder,
@@ -264,6 +270,8 @@ def compare_run_cmd(unpacked, doc_dir, args, problems):
     """run.cmd in each unpacked example folder, as a double click starts it, under wine."""
     emulator = shlex.split(args.emulator)
     for program, example, answers, outputs in EXAMPLE_RUNS:
+        if RUN_CMD_PROGRAM[example] != program:
+            continue
         folder = os.path.join(unpacked, doc_dir, "examples", example)
         with tempfile.TemporaryDirectory(prefix="model-") as model_folder:
             for name in os.listdir(folder):
@@ -299,6 +307,7 @@ def main():
     parser.add_argument("--version", required=True)
     parser.add_argument("--kestov", required=True, help="KESTOV of the build tree")
     parser.add_argument("--morvill", required=True, help="morvill of the build tree")
+    parser.add_argument("--shock-srs", required=True, help="shock-srs of the build tree")
     parser.add_argument("--emulator", default="")
     parser.add_argument("--manual-pages", choices=["ON", "OFF"], default="ON",
                         help="whether the build made manual pages (it needs help2man)")

@@ -201,4 +201,30 @@ TEST(OrderedLoader, EveryThreadHasAReaderOfItsOwn) {
     }
 }
 
+// A caller with scratch of its own per thread is given the worker's index
+// with the reader: one index per thread, the caller's 0, all below threads().
+TEST(OrderedLoader, TheWorkerIndexGoesWithTheReader) {
+    programs::OrderedLoader loader(4);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::mutex mutex;
+    std::vector<std::pair<std::thread::id, std::int32_t>> seen;
+    loader.run(
+        64,
+        [&](std::int32_t, textio::InStream& reader, std::int32_t worker) {
+            std::this_thread::sleep_for(1ms);
+            std::lock_guard<std::mutex> lock(mutex);
+            EXPECT_EQ(worker == 0, &reader == &loader.own_reader());
+            seen.emplace_back(std::this_thread::get_id(), worker);
+            return false;
+        },
+        [](std::int32_t) -> programs::Outcome { return {}; });
+    ASSERT_EQ(seen.size(), 64u);
+    for (const auto& a : seen) {
+        EXPECT_GE(a.second, 0);
+        EXPECT_LT(a.second, loader.threads());
+        EXPECT_EQ(a.first == caller, a.second == 0);
+        for (const auto& b : seen) EXPECT_EQ(a.first == b.first, a.second == b.second);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,30 @@
+#include "history_list.h"
+
+#include "file_list.h"
+#include "readers.h"
+
+namespace shock_srs {
+
+programs::Outcome read_history_names(textio::OutStream& console, std::vector<std::string>& names) {
+    textio::InStream list;
+    if (programs::Outcome failed = programs::open_list(list)) return failed;
+    textio::print(console, " File: %s opened. \n", programs::list_file_name);
+    programs::FileName name;
+    programs::NameList got;
+    for (;;) {
+        const textio::ListName read = textio::read_list_name(list, name);
+        // A name cut short by a read error is no name.
+        if (read == textio::ListName::end || list.read_failed()) break;
+        if (read == textio::ListName::too_long) {
+            got.too_long_at = static_cast<std::int32_t>(names.size() + 1);
+            break;
+        }
+        names.emplace_back(name);
+    }
+    got.count = static_cast<std::int32_t>(names.size());
+    if (programs::Outcome failed = programs::check_list_end(list, got)) return failed;
+    if (names.empty()) return programs::failure("\n The list files.in names no time history. \n");
+    return {};
+}
+
+}  // namespace shock_srs

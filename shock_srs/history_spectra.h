@@ -1,0 +1,56 @@
+// The spectrum of every history: each read and worked out on a worker of
+// its own, then reported in list order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "output.h"
+#include "run_end.h"
+#include "srs_options.h"
+
+namespace shock_srs {
+
+enum class HistoryFailure {
+    none,
+    cannot_open,
+    read_error,
+    too_many_samples,
+    too_few_samples,
+    no_time_step
+};
+
+struct HistoryRead {
+    HistoryFailure failure = HistoryFailure::none;
+    std::int32_t samples = 0;
+    double first_time = 0.0;
+    double last_time = 0.0;
+    double dt = 0.0;             // the mean interval over the whole record
+    std::int32_t wide_line = 0;  // a first line of more than two numbers, or 0
+    bool stopped = false;        // at a byte that is not a number, before the end
+    std::uint64_t stop_offset = 0;
+};
+
+struct Spectra {
+    std::int32_t grid_size = 0;
+    std::vector<HistoryRead> histories;  // one per name; past a failure, unread
+    std::vector<double> values;          // grid_size values per history, in list order
+
+    const double* spectrum(std::int32_t history) const {
+        return values.data() + static_cast<std::size_t>(history) * grid_size;
+    }
+};
+
+// Reads and works out the histories on `threads` threads, a worker holding
+// one record at a time, then reports them in list order: each one's
+// diagnostics on standard error and its line on the console. The first
+// history that cannot be used is the failure; histories after it are not
+// started. The values are the same for every thread count.
+programs::Outcome work_out_spectra(textio::OutStream& console,
+                                   const std::vector<std::string>& names,
+                                   const std::vector<std::string>& out_paths,
+                                   const RunSettings& settings, std::int32_t threads,
+                                   Spectra& spectra);
+
+}  // namespace shock_srs

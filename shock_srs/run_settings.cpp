@@ -1,0 +1,79 @@
+#include "run_settings.h"
+
+#include <cmath>
+
+namespace shock_srs {
+
+namespace {
+
+// The grid's own tolerance at its top: fmax itself stays in the grid
+// whatever the rounding of fmin * 2^(k/N).
+constexpr double grid_top_tolerance = 1e-9;
+
+// The option's value, or the answer to its question.
+template <class Value>
+Value take(textio::OutStream& console, textio::AnswerReader& answers,
+           const std::optional<Value>& option, const char* prompt, const char* question) {
+    if (option) return *option;
+    Value value = 0;
+    textio::print(console, question);
+    answers.read(prompt, value);
+    return value;
+}
+
+constexpr const char* grid_too_large =
+    "\n The grid has more than 10000 frequencies, the most a KESTOV spectrum holds: "
+    "\n narrow the band or take fewer points per octave. \n";
+
+// The points the grid will have, worked out without building it, so that
+// a grid of millions of frequencies is refused before it takes memory.
+double estimated_grid_size(double fmin, double fmax, std::int32_t per_octave) {
+    return std::floor(per_octave * std::log2(fmax * (1.0 + grid_top_tolerance) / fmin)) + 1.0;
+}
+
+}  // namespace
+
+programs::Outcome take_settings(textio::OutStream& console, textio::AnswerReader& answers,
+                                const GivenSettings& given, RunSettings& settings) {
+    const double q =
+        take(console, answers, given.q, "Enter Q", "\n Enter Q (10 for 5 %% damping) \n");
+    if (!(q > lowest_q) || !std::isfinite(q))
+        return programs::failure("\n Q must be a number above 0.5. \n");
+
+    const double fmin = take(console, answers, given.fmin, "Enter lowest natural frequency",
+                             "\n Enter lowest natural frequency \n (in 1 / the time unit of "
+                             "the files: Hz for seconds) \n");
+    if (!(fmin > 0.0) || !std::isfinite(fmin))
+        return programs::failure("\n The lowest natural frequency must be a number above 0. \n");
+
+    const double fmax = take(console, answers, given.fmax, "Enter highest natural frequency",
+                             "\n Enter highest natural frequency \n");
+    if (!(fmax >= fmin) || !std::isfinite(fmax))
+        return programs::failure(
+            "\n The highest natural frequency must be a number not below "
+            "the lowest. \n");
+
+    const std::int32_t per_octave =
+        take(console, answers, given.per_octave, "Enter points per octave",
+             "\n Enter points per octave (1 to 48) \n");
+    if (per_octave < 1 || per_octave > most_per_octave)
+        return programs::failure(
+            "\n The points per octave must be a whole number from 1 to 48. \n");
+
+    if (estimated_grid_size(fmin, fmax, per_octave) > most_grid_frequencies + 1.0)
+        return programs::failure(grid_too_large);
+    settings.grid = srs::srs_grid(fmin, fmax, per_octave);
+    if (settings.grid.size() > static_cast<std::size_t>(most_grid_frequencies))
+        return programs::failure(grid_too_large);
+
+    settings.srs.q = q;
+    settings.srs.kind = given.kind;
+    settings.srs.plain = given.plain;
+    settings.fmin = fmin;
+    settings.fmax = fmax;
+    settings.per_octave = per_octave;
+    settings.out_folder = given.out_folder;
+    return {};
+}
+
+}  // namespace shock_srs

@@ -1,0 +1,230 @@
+#include "srs_engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "band_limited_kernel.h"
+#include "free_decay.h"
+#include "oscillator_bank.h"
+#include "ramp_step.h"
+
+namespace srs {
+
+namespace {
+
+const double pi = 3.14159265358979323846;
+
+// Fine samples per cycle of the natural frequency that the accurate mode
+// asks for: at 32 the parabola through three samples reads a sine's peak
+// within 3.5e-5.
+const double fine_samples_per_cycle = 32.0;
+// At least this many fine samples per record sample: joined by straight
+// lines, fine samples of content near fs / 2 leave images at multiples of
+// the fine rate, and the damping force passes them on to the absolute
+// acceleration at every natural frequency, however low. On decaying sines
+// at fs / 3 to fs / 20 with noise, against the band-limited reference, the
+// low natural frequencies read up to 0.3 % off at a factor of 1, 0.05 % at
+// 2 and 0.004 % at 4.
+const int smallest_factor = 4;
+// Past this factor (natural frequencies above about 8 times the sample rate)
+// the peak is read from fewer fine samples per cycle.
+const int largest_factor = 256;
+// Record samples on each side of a fine sample, and the Kaiser window's beta:
+// the kernel's response is within 1e-4 of the ideal up to 0.4 fs.
+const int kernel_half_width = 24;
+const double kernel_beta = 9.0;
+// Fine samples per block: the block and the kernel stay in cache.
+const std::size_t block_fine_samples = 8192;
+
+using detail::OscillatorBank;
+using detail::PeakSign;
+using detail::bank_lanes;
+
+PeakSign peak_sign(SrsKind kind)
+{
+    switch (kind) {
+    case SrsKind::positive: return PeakSign::upward;
+    case SrsKind::negative: return PeakSign::downward;
+    case SrsKind::maximax:
+    case SrsKind::pseudo_velocity: break;
+    }
+    return PeakSign::magnitude;
+}
+
+// A local maximum more than three times the most a half-cycle sampled at
+// samples_per_cycle can read low (1 - cos(pi / P)) below the peak can hold
+// no higher peak; the rest are refined. From 700 samples per cycle on the
+// sampled peak is within 1e-5 and none is.
+double refine_ratio(double samples_per_cycle)
+{
+    if (samples_per_cycle >= 700.0) return HUGE_VAL;
+    const double margin = 3.0 * (1.0 - std::cos(pi / samples_per_cycle));
+    return margin < 1.0 ? 1.0 - margin : 0.0;
+}
+
+int interpolation_factor(double samples_per_cycle)
+{
+    int factor = smallest_factor;
+    while (factor < largest_factor && factor * samples_per_cycle < fine_samples_per_cycle) {
+        factor *= 2;
+    }
+    return factor;
+}
+
+int factor_index(int factor)
+{
+    int index = 0;
+    while ((1 << index) < factor) ++index;
+    return index;
+}
+
+// The base acceleration is zero from the lane's last state on: the peak
+// including the free decay, in the units of the spectrum. theta is the step
+// of the samples the lane ran on; sampled takes the free decay at those
+// steps only (plain), else its continuous peak.
+double finish_lane(const OscillatorBank& bank, int lane, double zeta, double theta, bool sampled,
+                   SrsKind kind, double omega)
+{
+    const double r = bank.r[lane];
+    const double vs = bank.vs[lane];
+    if (!std::isfinite(r) || !std::isfinite(vs) || std::isnan(bank.peak[lane])) return std::nan("");
+    // the tracked response and its derivative with the base at rest:
+    // zs' = vs, and for the absolute acceleration r' = -(2 zeta r + vs)
+    const double q0 = r;
+    const double q1 = kind == SrsKind::pseudo_velocity ? vs : -(2.0 * zeta * r + vs);
+    const PeakSign sign = peak_sign(kind);
+    const double peak = sampled ? detail::sampled_decay_peak(q0, q1, zeta, theta, sign, bank.peak[lane])
+                                : detail::continuous_decay_peak(q0, q1, zeta, sign, bank.peak[lane]);
+    if (kind == SrsKind::pseudo_velocity) return peak / omega;
+    return peak;
+}
+
+}  // namespace
+
+struct SrsWorkspace::Buffers {
+    std::vector<detail::BandLimitedKernel> kernels;  // by log2 of the factor
+    std::vector<double> window;
+    std::vector<double> fine;
+    std::vector<OscillatorBank> banks;
+    std::vector<std::size_t> members;  // grid indices of one factor
+
+    const detail::BandLimitedKernel& kernel(int factor)
+    {
+        const auto index = static_cast<std::size_t>(factor_index(factor));
+        if (kernels.size() <= index) kernels.resize(index + 1);
+        if (kernels[index].factor != factor) {
+            detail::make_band_limited_kernel(factor, kernel_half_width, kernel_beta, kernels[index]);
+        }
+        return kernels[index];
+    }
+
+    // One bank per bank_lanes members; the lanes past the last member repeat
+    // it and are never read.
+    void start_banks(const std::vector<double>& grid, double step, double zeta, bool plain, SrsKind kind)
+    {
+        banks.resize((members.size() + bank_lanes - 1) / bank_lanes);
+        for (std::size_t b = 0; b < banks.size(); ++b) {
+            for (int lane = 0; lane < bank_lanes; ++lane) {
+                const std::size_t member = std::min(b * bank_lanes + static_cast<std::size_t>(lane),
+                                                    members.size() - 1);
+                const double theta = 2.0 * pi * grid[members[member]] * step;
+                const double ratio = plain ? HUGE_VAL : refine_ratio(2.0 * pi / theta);
+                detail::start_lane(banks[b], lane, detail::ramp_step(theta, zeta), zeta,
+                                   kind != SrsKind::pseudo_velocity, ratio);
+            }
+        }
+    }
+
+    void finish_banks(const std::vector<double>& grid, double step, double zeta, bool plain,
+                      SrsKind kind, double* out)
+    {
+        const double zero = 0.0;
+        for (OscillatorBank& bank : banks) detail::run_bank(kind, bank, &zero, 1);
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const double omega = 2.0 * pi * grid[members[i]];
+            out[members[i]] = finish_lane(banks[i / bank_lanes], static_cast<int>(i % bank_lanes),
+                                          zeta, omega * step, plain, kind, omega);
+        }
+    }
+};
+
+SrsWorkspace::SrsWorkspace() : buffers_(std::make_unique<Buffers>()) {}
+SrsWorkspace::~SrsWorkspace() = default;
+SrsWorkspace::SrsWorkspace(SrsWorkspace&&) noexcept = default;
+SrsWorkspace& SrsWorkspace::operator=(SrsWorkspace&&) noexcept = default;
+
+namespace {
+
+// The recursion on the samples as given, from rest with a zero sample before
+// the first, then one zero sample past the last and the sampled free decay.
+void plain_srs(const double* amplitude, std::size_t samples, double dt, const std::vector<double>& grid,
+               const SrsSettings& settings, SrsWorkspace::Buffers& buffers, double* out)
+{
+    const double zeta = 0.5 / settings.q;
+    buffers.start_banks(grid, dt, zeta, true, settings.kind);
+    for (OscillatorBank& bank : buffers.banks) detail::run_bank(settings.kind, bank, amplitude, samples);
+    buffers.finish_banks(grid, dt, zeta, true, settings.kind, out);
+}
+
+// The members' oscillators on the fine samples of one factor, block by
+// block: the band-limited signal is nonzero from -half_width to
+// samples - 1 + half_width record steps, and zero at both ends.
+void accurate_group(const double* amplitude, std::size_t samples, double dt, const std::vector<double>& grid,
+                    int factor, const SrsSettings& settings, SrsWorkspace::Buffers& buffers, double* out)
+{
+    const double zeta = 0.5 / settings.q;
+    const detail::BandLimitedKernel& kernel = buffers.kernel(factor);
+    const double fine_dt = dt / factor;
+    buffers.start_banks(grid, fine_dt, zeta, false, settings.kind);
+    const std::ptrdiff_t half = kernel.half_width;
+    const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(samples) - 1 + half;
+    const std::size_t block = std::max<std::size_t>(8, block_fine_samples / static_cast<std::size_t>(factor));
+    if (buffers.fine.size() < block * static_cast<std::size_t>(factor)) {
+        buffers.fine.resize(block * static_cast<std::size_t>(factor));
+    }
+    for (std::ptrdiff_t n0 = -half; n0 < end; n0 += static_cast<std::ptrdiff_t>(block)) {
+        const auto count = static_cast<std::size_t>(std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(block), end - n0));
+        detail::interpolate_block(amplitude, samples, n0, count, kernel, buffers.window, buffers.fine.data());
+        for (OscillatorBank& bank : buffers.banks) {
+            detail::run_bank(settings.kind, bank, buffers.fine.data(), count * static_cast<std::size_t>(factor));
+        }
+    }
+    buffers.finish_banks(grid, fine_dt, zeta, false, settings.kind, out);
+}
+
+}  // namespace
+
+void compute_srs_range(const double* amplitude, std::size_t samples, double dt,
+                       const std::vector<double>& grid, std::size_t first, std::size_t last,
+                       const SrsSettings& settings, SrsWorkspace& workspace, double* out)
+{
+    last = std::min(last, grid.size());
+    if (first >= last) return;
+    if (samples == 0) {
+        for (std::size_t k = first; k < last; ++k) out[k] = 0.0;
+        return;
+    }
+    SrsWorkspace::Buffers& buffers = *workspace.buffers_;
+    if (settings.plain) {
+        buffers.members.clear();
+        for (std::size_t k = first; k < last; ++k) buffers.members.push_back(k);
+        plain_srs(amplitude, samples, dt, grid, settings, buffers, out);
+        return;
+    }
+    // Every frequency that needs one factor shares its fine samples.
+    for (int factor = smallest_factor; factor <= largest_factor; factor *= 2) {
+        buffers.members.clear();
+        for (std::size_t k = first; k < last; ++k) {
+            if (interpolation_factor(1.0 / (grid[k] * dt)) == factor) buffers.members.push_back(k);
+        }
+        if (!buffers.members.empty()) accurate_group(amplitude, samples, dt, grid, factor, settings, buffers, out);
+    }
+}
+
+void compute_srs(const double* amplitude, std::size_t samples, double dt, const std::vector<double>& grid,
+                 const SrsSettings& settings, SrsWorkspace& workspace, double* out)
+{
+    compute_srs_range(amplitude, samples, dt, grid, 0, grid.size(), settings, workspace, out);
+}
+
+}  // namespace srs

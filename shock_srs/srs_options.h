@@ -1,0 +1,67 @@
+// The options of shock-srs beyond the common ones, and the settings of a
+// run that they (or the answers to the questions) give.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "srs_engine.h"
+
+namespace shock_srs {
+
+// Positions in the option table, and so in CommandLine::given.
+enum OptionIndex : std::size_t {
+    option_plot,
+    option_q,
+    option_fmin,
+    option_fmax,
+    option_per_octave,
+    option_type,
+    option_plain,
+    option_out,
+    option_total
+};
+
+extern const programs::ProgramOption program_options[option_total];
+
+// A Q of 0.5 is critical damping: nothing rings, there is no resonance.
+constexpr double lowest_q = 0.5;
+constexpr std::int32_t most_per_octave = 48;
+// KESTOV reads at most this many points of a spectrum.
+constexpr std::int32_t most_grid_frequencies = 10000;
+constexpr const char* default_out_folder = "srs";
+
+// What the command line settles; the questions ask the rest.
+struct GivenSettings {
+    std::optional<double> q;
+    std::optional<double> fmin;
+    std::optional<double> fmax;
+    std::optional<std::int32_t> per_octave;
+    srs::SrsKind kind = srs::SrsKind::maximax;
+    bool plain = false;
+    bool plot = false;
+    std::string out_folder = default_out_folder;
+};
+
+// Every value checked, together where they belong together (--fmax not
+// below --fmin, --out not the current folder); a bad one is a usage error.
+GivenSettings read_options(const programs::CommandLine& options,
+                           const programs::ProgramInfo& program);
+
+struct RunSettings {
+    srs::SrsSettings srs;
+    double fmin = 0.0;
+    double fmax = 0.0;
+    std::int32_t per_octave = 0;
+    std::vector<double> grid;
+    std::string out_folder;
+};
+
+// The kind as --type names it.
+const char* kind_name(srs::SrsKind kind);
+
+}  // namespace shock_srs

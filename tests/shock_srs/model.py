@@ -1,0 +1,351 @@
+#!/usr/bin/env python3
+"""An independent model of a shock-srs run, for working out expected outputs.
+
+    model.py CASE_DIR     writes CASE_DIR/expected/{stdout,stderr,status,...}
+
+The case's input/ folder (and what its make_input.py makes) is the working
+directory; CASE_DIR/stdin holds the typed answers, CASE_DIR/args the
+arguments, one per line. The console, standard error and the file names
+follow the program's description in the user guide; the number formats and
+the readers are those of morvill's model (exact decimal formatting with
+three-digit exponents, the one number grammar); the spectra come from
+srs_reference.py (scipy). A case whose spectra are not all zero compares
+them within a tolerance (the case's tolerances file), since a model cannot
+give the engine's very doubles.
+"""
+import importlib.util
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+import diagnostic_model as diagnostics  # noqa: E402
+import srs_reference  # noqa: E402
+
+
+def morvill_model():
+    """morvill's model, for its readers and number formats."""
+    path = os.path.join(HERE, "..", "morvill", "model.py")
+    spec = importlib.util.spec_from_file_location("morvill_model", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+_morvill = morvill_model()
+Stream, form_e, form_f, form_g = _morvill.Stream, _morvill.form_e, _morvill.form_f, _morvill.form_g
+read_list_name, read_or_none, read_pair = (_morvill.read_list_name, _morvill.read_or_none,
+                                           _morvill.read_pair)
+scan_integer, scan_number = _morvill.scan_integer, _morvill.scan_number
+
+PROGRAM = "shock-srs"
+VERSION = "1.1.0"
+MAX_NAME = 259
+MOST_GRID = 10000
+KESTOV_NAME = 24
+OPTIONS_WITH_VALUES = ("--q", "--fmin", "--fmax", "--per-octave", "--type", "--out", "--threads")
+
+
+class Exit(Exception):
+    def __init__(self, status):
+        self.status = status
+
+
+def options_of(arguments):
+    options = {}
+    i = 0
+    while i < len(arguments):
+        name = arguments[i]
+        if name in OPTIONS_WITH_VALUES:
+            options[name] = arguments[i + 1]
+            i += 2
+        else:
+            options[name] = True
+            i += 1
+    return options
+
+
+def grid_of(fmin, fmax, per_octave):
+    grid = []
+    k = 0
+    while True:
+        f = fmin * 2.0 ** (k / per_octave)
+        if not f <= fmax * (1.0 + 1e-9):
+            return grid
+        grid.append(f)
+        k += 1
+
+
+def spectrum_names(history_names):
+    """Base name without its extension, a _N for a name taken before (ASCII
+    case folded), cut to fit KESTOV's 24 characters with ".srs"."""
+    taken = set()
+    names = []
+    for history in history_names:
+        base = history.replace(b"\\", b"/").rsplit(b"/", 1)[-1]
+        point = base.rfind(b".")
+        stem = base[:point] if point > 0 else base
+        stem = stem or b"history"
+        copy = 1
+        while True:
+            suffix = b"" if copy == 1 else b"_%d" % copy
+            room = KESTOV_NAME - 4 - len(suffix)
+            cut = stem[:room]
+            # never inside a UTF-8 character
+            while len(cut) < len(stem) and len(cut) > 0 and (stem[len(cut)] & 0xC0) == 0x80:
+                cut = cut[:-1]
+            name = cut + suffix + b".srs"
+            if name.lower() not in taken:
+                taken.add(name.lower())
+                break
+            copy += 1
+        names.append(name)
+    return names
+
+
+class Run:
+    def __init__(self, folder, answers, arguments):
+        self.folder = folder
+        self.options = options_of(arguments)
+        self.answers = Stream(answers)
+        self.watch = diagnostics.AnswerWatch(PROGRAM)
+        self.out = []
+        self.errors = []
+        self.files = {}
+
+    def say(self, text):
+        self.out.append(text)
+
+    def warn(self, text):
+        self.errors.append("%s: %s\n" % (PROGRAM, text))
+
+    def fail(self):
+        raise Exit(1)
+
+    def banner(self):
+        self.say("\n shock-srs   version %s\n" % VERSION)
+        self.say("\n This program calculates the shock response spectrum (SRS) ")
+        self.say("\n of each time history: the peak response of a single-degree- ")
+        self.say("\n of-freedom system at each natural frequency of a grid. \n")
+        self.say("\n The names of the individual files must be in a file called: \n files.in. \n")
+        self.say("\n Each time history holds time and amplitude pairs. \n")
+
+    def read_names(self):
+        list_path = os.path.join(self.folder, "files.in")
+        if not os.path.isfile(list_path):
+            self.say(" Failed to open file: files.in \n")
+            self.fail()
+        self.say(" File: files.in opened. \n")
+        data = read_or_none(list_path)
+        stream = Stream(data or b"")
+        names = []
+        while True:
+            name = read_list_name(stream)
+            if name is None:
+                break
+            if len(name) > MAX_NAME:
+                self.say("  Name %d in files.in is too long: at most %d characters are allowed. \n"
+                         % (len(names) + 1, MAX_NAME))
+                self.fail()
+            names.append(name)
+        if data is None:
+            self.say(" Failed to read file: files.in \n")
+            self.fail()
+        if not names:
+            self.say("\n The list files.in names no time history. \n")
+            self.fail()
+        return names
+
+    def answer(self, prompt, integer):
+        typed = self.watch.reach(self.answers)
+        target = 0 if integer else 0.0
+        if typed is None:
+            return target
+        if integer:
+            value = scan_integer(self.answers)
+        else:
+            kind, value = scan_number(self.answers)
+            value = value if kind == "converted" else None
+        if value is not None:
+            target = value
+        shown = "%d" % target if integer else form_g(target, 6)
+        self.errors.append(self.watch.judge(self.answers, prompt, typed, value is not None, shown))
+        return target
+
+    def setting(self, option, prompt, question, integer=False):
+        if option in self.options:
+            text = self.options[option]
+            return int(text) if integer else float(text)
+        self.say(question)
+        return self.answer(prompt, integer)
+
+    def settings(self):
+        q = self.setting("--q", "Enter Q", "\n Enter Q (10 for 5 % damping) \n")
+        if not (q > 0.5 and math.isfinite(q)):
+            self.say("\n Q must be a number above 0.5. \n")
+            self.fail()
+        fmin = self.setting("--fmin", "Enter lowest natural frequency",
+                            "\n Enter lowest natural frequency \n (in 1 / the time unit of the "
+                            "files: Hz for seconds) \n")
+        if not (fmin > 0 and math.isfinite(fmin)):
+            self.say("\n The lowest natural frequency must be a number above 0. \n")
+            self.fail()
+        fmax = self.setting("--fmax", "Enter highest natural frequency",
+                            "\n Enter highest natural frequency \n")
+        if not (fmax >= fmin and math.isfinite(fmax)):
+            self.say("\n The highest natural frequency must be a number not below the lowest. \n")
+            self.fail()
+        per_octave = self.setting("--per-octave", "Enter points per octave",
+                                  "\n Enter points per octave (1 to 48) \n", integer=True)
+        if not 1 <= per_octave <= 48:
+            self.say("\n The points per octave must be a whole number from 1 to 48. \n")
+            self.fail()
+        too_large = math.log2(fmax * (1 + 1e-9) / fmin) * per_octave > 2 * MOST_GRID
+        grid = [] if too_large else grid_of(fmin, fmax, per_octave)
+        if too_large or len(grid) > MOST_GRID:
+            self.say("\n The grid has more than 10000 frequencies, the most a KESTOV spectrum "
+                     "holds: \n narrow the band or take fewer points per octave. \n")
+            self.fail()
+        self.q, self.fmin, self.fmax, self.per_octave, self.grid = q, fmin, fmax, per_octave, grid
+        self.kind = self.options.get("--type", "maximax")
+        self.plain = "--plain" in self.options
+        self.folder_out = self.options.get("--out", "srs")
+        self.say("\n %s SRS, Q=%s, %d frequencies from %s to %s, %d per octave%s \n\n"
+                 % (self.kind, form_g(q, 6), len(grid), form_g(fmin, 6), form_g(fmax, 6),
+                    per_octave, ", plain filter" if self.plain else ""))
+
+    def out_path(self, name):
+        folder = self.folder_out
+        return folder + name if folder.endswith("/") else folder + "/" + name
+
+    def history(self, name, out_name, first_dt):
+        text = name.decode("latin-1")
+        path = os.path.join(self.folder, os.fsdecode(name))
+        if not os.path.isfile(path):
+            self.say("  Failed to open file: %s \n" % text)
+            self.say("\n\n  Press any key to exit. \n")
+            self.fail()
+        data = read_or_none(path)
+        raw = data or b""
+        wide = diagnostics.first_wide_line(raw)
+        if wide:
+            self.errors.append(diagnostics.more_than_two_columns(PROGRAM, text, wide))
+        stream = Stream(raw)
+        times, amps = [], []
+        while True:
+            result, x, y = read_pair(stream)
+            if result == 0:
+                self.errors.append(diagnostics.reading_stopped(PROGRAM, text, raw, stream.pos,
+                                                               len(times)))
+            if result <= 0:
+                break
+            times.append(x)
+            amps.append(y if result == 2 else 0.0)
+        if data is None:
+            self.say("  Failed to read file: %s \n" % text)
+            self.say("\n\n  Press any key to exit. \n")
+            self.fail()
+        if len(times) < 2:
+            self.say("\n The time history %s has fewer than 2 samples: no time step. \n" % text)
+            self.fail()
+        dt = (times[-1] - times[0]) / (len(times) - 1)
+        if not (dt > 0 and math.isfinite(dt)):
+            self.say("\n The time history %s has no positive time step: its times run from %s "
+                     "to %s. \n" % (text, form_g(times[0], 6), form_g(times[-1], 6)))
+            self.fail()
+        if first_dt is not None and abs(dt - first_dt) > 0.01 * first_dt:
+            self.warn("%s: its time step, %s, is more than 1 %% away from that of the first "
+                      "history, %s; its spectrum is worked out at its own time step"
+                      % (text, form_g(dt, 6), form_g(first_dt, 6)))
+        limit = 1.0 / (4.0 * dt)
+        above = sum(1 for f in self.grid if f > limit)
+        if above:
+            self.warn("%s: %d of the %d grid frequencies (%s %%) lie above a quarter of its "
+                      "sample rate, %s, where a cycle spans fewer than 4 samples"
+                      % (text, above, len(self.grid), form_f(100.0 * above / len(self.grid), 1),
+                         form_g(limit, 6)))
+        duration = len(times) * dt
+        if duration * self.fmin < 1.0:
+            self.warn("%s: the record lasts %s, less than one period of the lowest frequency "
+                      "(%s); the lowest frequencies rest on the free decay after its end"
+                      % (text, form_g(duration, 6), form_g(1.0 / self.fmin, 6)))
+        self.say("  %s   %d samples, dt=%s   ->  %s \n"
+                 % (text, len(times), form_g(dt, 6), self.out_path(out_name.decode("latin-1"))))
+        if any(amps):
+            values = srs_reference.srs(amps, dt, self.grid, self.q, self.kind, self.plain)
+        else:
+            values = [0.0] * len(self.grid)
+        return dt, values
+
+    def run(self):
+        try:
+            self.banner()
+            names = self.read_names()
+            self.settings()
+            out_names = spectrum_names(names)
+            first_dt = None
+            spectra = []
+            for name, out_name in zip(names, out_names):
+                dt, values = self.history(name, out_name, first_dt)
+                first_dt = dt if first_dt is None else first_dt
+                spectra.append(values)
+            folder = os.path.join(self.folder, self.folder_out)
+            if os.path.exists(folder) and not os.path.isdir(folder):
+                self.say("\n Failed to create folder: %s \n" % self.folder_out)
+                self.fail()
+            for out_name, values in zip(out_names, spectra):
+                path = self.out_path(out_name.decode("latin-1"))
+                if os.path.isdir(os.path.join(self.folder, path)):
+                    self.say("\n Failed to write file: %s \n" % path)
+                    self.fail()
+                self.files[path] = "".join("%s  %s\n" % (form_e(f, 9), form_e(v, 9))
+                                           for f, v in zip(self.grid, values))
+            self.files[self.out_path("files.in")] = "".join(
+                n.decode("latin-1") + "\n" for n in out_names)
+            self.say("\n The spectra are listed in: %s \n" % self.out_path("files.in"))
+            self.say("\n\n Calculation complete. \n Press any key to exit.")
+            return 0
+        except Exit as end:
+            return end.status
+
+
+def work_out(case):
+    with tempfile.TemporaryDirectory(prefix="shock-srs-model-") as scratch:
+        if os.path.isdir(os.path.join(case, "input")):
+            shutil.copytree(os.path.join(case, "input"), scratch, dirs_exist_ok=True)
+        maker = os.path.join(case, "make_input.py")
+        if os.path.exists(maker):
+            subprocess.run([sys.executable, maker, scratch], check=True)
+        stdin_path = os.path.join(case, "stdin")
+        answers = open(stdin_path, "rb").read() if os.path.exists(stdin_path) else b""
+        args_path = os.path.join(case, "args")
+        arguments = open(args_path).read().split("\n") if os.path.exists(args_path) else []
+        run = Run(scratch, answers, [a for a in arguments if a])
+        status = run.run()
+    expected = os.path.join(case, "expected")
+    if os.path.isdir(expected):
+        shutil.rmtree(expected)
+    os.makedirs(expected)
+    with open(os.path.join(expected, "stdout"), "wb") as f:
+        f.write("".join(run.out).encode("latin-1"))
+    with open(os.path.join(expected, "status"), "w") as f:
+        f.write("%d\n" % status)
+    errors = "".join(run.errors)
+    if errors:
+        with open(os.path.join(expected, "stderr"), "wb") as f:
+            f.write(errors.encode("latin-1"))
+    for name, text in run.files.items():
+        path = os.path.join(expected, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", newline="\n") as f:
+            f.write(text)
+    return run
+
+
+if __name__ == "__main__":
+    for case_dir in sys.argv[1:]:
+        work_out(case_dir)
