@@ -50,6 +50,13 @@ constexpr const char* refined_colour = "#1f4e9a";
 constexpr double refined_marker_size = 6.0;  // half the diagonal of the diamond
 constexpr const char* zoom_span_fill = "#dde6f3";
 
+// The spectra's panel goes below the others, narrower to leave room for its
+// legend.
+constexpr double spectra_panel_gap = 80.0;
+constexpr double spectra_panel_height = 320.0;
+constexpr double spectra_panel_right = 820.0;
+constexpr double note_rise = 14.0;  // the note's baseline above the picture's bottom
+
 // The share of the composite's energy the zoomed axis shows, and how short
 // a part of the record it must be for a zoom to be worth a panel.
 constexpr double zoom_energy_share = 0.99;
@@ -233,7 +240,8 @@ void draw_best_rms(plot::SvgDocument& svg, const plot::Box& area,
 
 programs::Outcome write_composite_plot(const HistorySet& histories, double dt, std::int32_t trials,
                                        std::int32_t inversion, const SearchOutcome& outcome,
-                                       const RefineOutcome* refined) {
+                                       const RefineOutcome* refined,
+                                       const SpectraPanel* spectra) {
     if (outcome.improvements.empty()) return {};
     // Built again from the draws, as the search and the refinement built the
     // composite they wrote: the same sums in the same order.
@@ -249,7 +257,15 @@ programs::Outcome write_composite_plot(const HistorySet& histories, double dt, s
     const SampleSpan energy = energy_span(composite.data(), histories.nmax, zoom_energy_share);
     const bool zoomed = histories.nmax >= shortest_zoomed_record &&
                         energy.last - energy.first + 1 < zoom_below_share * histories.nmax;
-    const Layout& layout = zoomed ? zoom_layout : plain_layout;
+    Layout layout = zoomed ? zoom_layout : plain_layout;
+    plot::Box spectra_area = {};
+    if (spectra != nullptr) {
+        spectra_area = {layout.rms.left, layout.rms.bottom + spectra_panel_gap,
+                        spectra_panel_right,
+                        layout.rms.bottom + spectra_panel_gap + spectra_panel_height};
+        layout.height = static_cast<std::int32_t>(spectra_area.bottom + spectra_panel_gap);
+        layout.note_y = layout.height - note_rise;
+    }
 
     plot::SvgDocument svg(picture_width, layout.height);
     svg.add_text(0.5 * picture_width, title_y, "middle", title_size,
@@ -262,6 +278,7 @@ programs::Outcome write_composite_plot(const HistorySet& histories, double dt, s
     draw_composite(svg, layout, composite.data(), histories.nmax, dt, zoomed ? &energy : nullptr);
     draw_best_rms(svg, layout.rms, outcome.improvements, outcome.trials_run,
                   was_refined ? refined : nullptr);
+    if (spectra != nullptr) draw_spectra_panel(svg, spectra_area, *spectra);
 
     std::int32_t left_out = non_finite_samples(composite.data(), histories.nmax);
     if (left_out > 0)

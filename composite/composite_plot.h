@@ -8,6 +8,7 @@
 #include "run_end.h"
 #include "refine_composite.h"
 #include "search_composite.h"
+#include "spectra_panel.h"
 
 namespace morvill {
 
@@ -17,9 +18,11 @@ extern const char* const plot_file_name;
 // that wrote no composite draws nothing. After a refinement that changed
 // the composite (`refined`, or null), the picture shows the refined
 // composite, as "composite.out" holds it, and the title says so. A picture
-// that cannot be written is a failure.
+// that cannot be written is a failure. With `spectra` (--srs, or null) a
+// third panel shows the spectra below the others.
 programs::Outcome write_composite_plot(const HistorySet& histories, double dt, std::int32_t trials,
                                        std::int32_t inversion, const SearchOutcome& outcome,
-                                       const RefineOutcome* refined);
+                                       const RefineOutcome* refined,
+                                       const SpectraPanel* spectra = nullptr);
 
 }  // namespace morvill

@@ -13,7 +13,9 @@
 #include "command_line.h"
 #include "composite_file.h"
 #include "composite_plot.h"
+#include "composite_spectra.h"
 #include "console.h"
+#include "grid_options.h"
 #include "history_set.h"
 #include "improvement_sink.h"
 #include "load_histories.h"
@@ -22,13 +24,13 @@
 #include "refine_composite.h"
 #include "run_end.h"
 #include "search_composite.h"
+#include "srs_request.h"
+#include "option_values.h"
 
 namespace {
 
 constexpr const char* help_text =
-    "Usage: morvill [--shift S] [--trials N] [--inversion yes|no] [--no-wait]\n"
-    "               [--strict] [--digits N] [--draws] [--plot] [--refine]\n"
-    "               [--threads N] [--help] [--version]\n"
+    "Usage: morvill [--plot] [--refine] [--srs] [--level FILE] [OPTION]...\n"
     "\n"
     "Adds shock time histories into one composite, trying random time shifts\n"
     "and polarity inversions, and keeps the composite of the largest RMS.\n"
@@ -45,6 +47,9 @@ constexpr const char* help_text =
     "  composite.out   the best composite so far, replaced whole on every\n"
     "                  improvement (time and amplitude per line); with --refine\n"
     "                  once more after each round that changed it\n"
+    "  composite.srs   with --srs: the composite's SRS (frequency, value)\n"
+    "  composite_check.txt\n"
+    "                  with --level: the margin of each grid point, the verdicts\n"
     "\n"
     "Options:\n"
     "  --shift S       the maximum time shift, 0 or more, in the time unit of\n"
@@ -71,6 +76,24 @@ constexpr const char* help_text =
     "                  takes the shift and sign that give the largest RMS while\n"
     "                  the others stay; ends after a round without a change, or\n"
     "                  after 100 rounds\n"
+    "  --srs           after the search, the shock response spectrum (SRS) of\n"
+    "                  the composite in composite.out, in composite.srs as\n"
+    "                  shock-srs writes it, and on the console against the\n"
+    "                  envelope of the inputs' spectra: the lowest and highest\n"
+    "                  margin and the share of points at or above it\n"
+    "  --q, --fmin, --fmax, --per-octave, --type, --plain\n"
+    "                  the grid and oscillator of the SRS, as for shock-srs\n"
+    "                  (defaults: Q 10, 12 per octave from 10 up to a quarter\n"
+    "                  of the sample rate, maximax)\n"
+    "  --level FILE    (implies --srs) the composite's SRS judged against a\n"
+    "                  frequency-level table such as KESTOV.txt, interpolated\n"
+    "                  log-log inside its own frequencies; the points and\n"
+    "                  the verdicts in composite_check.txt\n"
+    "  --tolerance RULE\n"
+    "                  810 (the default: every point within -3/+6 dB, at\n"
+    "                  least 90 % within -1.5/+3 dB) or pyro (within -6/+6 dB\n"
+    "                  up to 3000, -6/+9 dB above, at least half the points\n"
+    "                  above the level); margins judged to 0.01 dB\n"
     "  --threads N     load the files, run the trials and the refinement on at\n"
     "                  most N threads (default: the machine's hardware threads);\n"
     "                  never more than the machine's hardware threads or what\n"
@@ -96,6 +119,15 @@ static_assert(morvill::refine_round_limit == 100, "the help text states the roun
 enum Option : std::size_t {
     plot_option,
     refine_option,
+    srs_option,
+    level_option,
+    tolerance_option,
+    q_option,
+    fmin_option,
+    fmax_option,
+    per_octave_option,
+    type_option,
+    plain_option,
     no_wait_option,
     strict_option,
     digits_option,
@@ -105,10 +137,14 @@ enum Option : std::size_t {
     draws_option,
 };
 constexpr programs::ProgramOption own_options[] = {
-    {"--plot"},       {"--refine"},      {"--no-wait"},
-    {"--strict"},     {"--digits", "N"}, {"--shift", "S"},
-    {"--trials", "N"}, {"--inversion", "yes|no"}, {"--draws"},
+    {"--plot"},          {"--refine"},         {"--srs"},
+    {"--level", "FILE"}, {"--tolerance", "RULE"}, {"--q", "Q"},
+    {"--fmin", "F"},     {"--fmax", "F"},      {"--per-octave", "N"},
+    {"--type", "KIND"},  {"--plain"},          {"--no-wait"},
+    {"--strict"},        {"--digits", "N"},    {"--shift", "S"},
+    {"--trials", "N"},   {"--inversion", "yes|no"}, {"--draws"},
 };
+static_assert(std::size(own_options) <= programs::max_program_options);
 
 constexpr programs::ProgramInfo program_info = {morvill::program_name, help_text, own_options,
                                                 std::size(own_options)};
@@ -160,6 +196,67 @@ BatchOptions read_options(const programs::CommandLine& options) {
 // 128 MB, in zero-initialised static storage: untouched rows cost nothing
 // and every entry past a history's last sample reads 0.
 morvill::HistorySet histories;
+
+constexpr const char* tolerance_words[] = {"810", "pyro", nullptr};
+
+// --level implies --srs; the grid options alone ask for nothing.
+morvill::SrsRequest read_srs_options(const programs::CommandLine& options) {
+    morvill::SrsRequest request;
+    request.grid = srs::read_grid_options(options, program_info,
+                                          {q_option, fmin_option, fmax_option, per_octave_option,
+                                           type_option, plain_option});
+    request.rule = static_cast<morvill::ToleranceRule>(programs::word_option(
+        options, program_info, tolerance_option, tolerance_words, "810 or pyro", 0));
+    if (options.has(level_option)) {
+        request.level_file = options.value(level_option);
+        if (*request.level_file == '\0')
+            programs::refuse_argument(program_info, "--level takes a file, not",
+                                      request.level_file);
+    }
+    request.wanted = options.has(srs_option) || options.has(level_option);
+    // An SRS option without an SRS to apply it to is a slip, not a wish.
+    if (!request.wanted)
+        for (std::size_t option = tolerance_option; option <= plain_option; ++option)
+            if (options.has(option))
+                programs::refuse_argument(program_info, "this option needs --srs or --level:",
+                                          own_options[option].name);
+    return request;
+}
+
+// The grid, and the level on it, settled before the questions, so that an
+// unusable level ends the run before the search.
+struct SrsPlan {
+    morvill::SrsGrid grid;
+    std::optional<morvill::LevelRequest> level;
+};
+
+programs::Result<SrsPlan> plan_spectra(const morvill::SrsRequest& request, double dt) {
+    programs::Result<morvill::SrsGrid> grid = morvill::make_srs_grid(request.grid, dt);
+    if (grid.failed()) return std::move(grid).failure().value();
+    SrsPlan plan;
+    plan.grid = std::move(grid.value());
+    if (request.level_file != nullptr) {
+        programs::Result<morvill::LevelRequest> level = morvill::take_level(request, plan.grid);
+        if (level.failed()) return std::move(level).failure().value();
+        plan.level = std::move(level.value());
+    }
+    return plan;
+}
+
+programs::Outcome report_spectra(textio::OutStream& console, const programs::CommandLine& options,
+                                 const SrsPlan& plan, double dt,
+                                 morvill::CompositeSpectra& spectra, morvill::LevelCheck& check) {
+    const std::size_t pieces =
+        static_cast<std::size_t>(histories.nfiles + 1) * plan.grid.frequencies.size();
+    const std::int32_t threads = programs::worker_threads(
+        options, static_cast<std::int32_t>(pieces < INT32_MAX ? pieces : INT32_MAX));
+    programs::Result<morvill::CompositeSpectra> worked_out =
+        morvill::work_out_composite_spectra(histories, dt, plan.grid, threads);
+    if (worked_out.failed()) return std::move(worked_out).failure();
+    spectra = std::move(worked_out.value());
+    return morvill::report_composite_spectra(console, plan.grid, histories.nfiles, spectra,
+                                             plan.level ? &*plan.level : nullptr, &check);
+}
 
 void write_banner(textio::OutStream& console) {
     textio::print(console, "\n morvill   version 1.2   March 10, 2006\n");
@@ -233,7 +330,7 @@ programs::Failure no_composite(const morvill::SearchOutcome& outcome) {
 
 // The road of the run; a failure ends it where it happens.
 programs::Outcome run(textio::OutStream& console, const programs::CommandLine& options,
-                      const BatchOptions& batch) {
+                      const morvill::SrsRequest& srs_request, const BatchOptions& batch) {
     write_banner(console);
 
     programs::Result<morvill::HistoryNames> loaded =
@@ -244,6 +341,12 @@ programs::Outcome run(textio::OutStream& console, const programs::CommandLine& o
     if (time_step.failed()) return std::move(time_step).failure();
     const double dt = time_step.value();
     morvill::report_other_time_steps(histories, loaded.value(), dt);
+    std::optional<SrsPlan> srs_plan;
+    if (srs_request.wanted) {
+        programs::Result<SrsPlan> planned = plan_spectra(srs_request, dt);
+        if (planned.failed()) return std::move(planned).failure();
+        srs_plan = std::move(planned.value());
+    }
     if (programs::Outcome failed = programs::strict_stop(batch.strict)) return failed;
 
     const Answers answers = ask_questions(console, batch);
@@ -272,11 +375,21 @@ programs::Outcome run(textio::OutStream& console, const programs::CommandLine& o
         if (refinement.failed()) return std::move(refinement).failure();
         refined = refinement.value();
     }
-    if (options.has(plot_option))
-        if (programs::Outcome failed =
-                morvill::write_composite_plot(histories, dt, answers.trials, answers.inversion,
-                                              outcome, refine ? &refined : nullptr))
+    morvill::CompositeSpectra spectra;
+    morvill::LevelCheck check;
+    if (srs_plan)
+        if (programs::Outcome failed = report_spectra(console, options, *srs_plan, dt, spectra, check))
             return failed;
+    if (options.has(plot_option)) {
+        morvill::SpectraPanel panel = {};
+        if (srs_plan)
+            panel = {&srs_plan->grid, &spectra, histories.nfiles,
+                     srs_plan->level ? &*srs_plan->level : nullptr, &check};
+        if (programs::Outcome failed = morvill::write_composite_plot(
+                histories, dt, answers.trials, answers.inversion, outcome,
+                refine ? &refined : nullptr, srs_plan ? &panel : nullptr))
+            return failed;
+    }
 
     textio::print(console, "\n The output time history is: %s \n", morvill::composite_file_name);
     textio::print(console, "\n\n Calculation complete. \n Press any key to exit.");
@@ -288,10 +401,11 @@ programs::Outcome run(textio::OutStream& console, const programs::CommandLine& o
 
 int main(int argc, char** argv) {
     const programs::CommandLine options = programs::parse_command_line(argc, argv, program_info);
+    const morvill::SrsRequest srs_request = read_srs_options(options);
     const BatchOptions batch = read_options(options);
     textio::set_key_waits(!batch.no_wait);
     textio::OutStream console;
     console.open_console();
-    const programs::Outcome outcome = run(console, options, batch);
+    const programs::Outcome outcome = run(console, options, srs_request, batch);
     return programs::end_run(console, outcome);
 }

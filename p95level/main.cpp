@@ -33,9 +33,7 @@ namespace kestov {
 namespace {
 
 constexpr const char* help_text =
-    "Usage: KESTOV [--model normal|lognormal] [--no-wait] [--strict] [--digits N]\n"
-    "              [--level P/C] [--sigma-db S] [--plot] [--threads N] [--help]\n"
-    "              [--version]\n"
+    "Usage: KESTOV [--model normal|lognormal] [--level P/C] [--no-wait] [OPTION]...\n"
     "\n"
     "Computes the P95/50 level (the 95th percentile with 50 % confidence) of a\n"
     "set of shock response spectra, under a normal or a lognormal model.\n"

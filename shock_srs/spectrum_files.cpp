@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "file_list.h"
-#include "format.h"
+#include "spectrum_text.h"
 
 #ifdef _WIN32
 #include <direct.h>
@@ -12,10 +12,6 @@
 namespace shock_srs {
 
 namespace {
-
-// Ten significant digits: more than the nine a spectrum needs to be
-// compared, in the pairs KESTOV reads.
-constexpr const char* spectrum_line = "%.9e  %.9e\n";
 
 bool is_separator(char c) {
 #ifdef _WIN32
@@ -66,33 +62,22 @@ bool make_folder(const std::string& path) {
     return is_folder(folder);
 }
 
-bool write_whole_file(const std::string& path, const std::string& text) {
-    textio::OutStream file;
-    textio::TemporaryName partial;
-    if (!textio::create_temporary_file(file, path.c_str(), partial)) return false;
-    file.write(text.data(), text.size());
-    return textio::commit_temporary_file(file, partial, path.c_str());
-}
-
 programs::Outcome write_spectrum_files(const std::string& folder,
                                        const std::vector<std::string>& file_names,
                                        const std::vector<double>& grid, const Spectra& spectra) {
     if (!make_folder(folder))
         return programs::failure("\n Failed to create folder: %s \n", folder.c_str());
-    std::string text;
     for (std::size_t h = 0; h < file_names.size(); ++h) {
         const double* values = spectra.spectrum(static_cast<std::int32_t>(h));
-        text.clear();
-        for (std::size_t k = 0; k < grid.size(); ++k)
-            text += textio::format(spectrum_line, grid[k], values[k]);
         const std::string path = path_in_folder(folder, file_names[h]);
-        if (!write_whole_file(path, text)) return programs::cannot_write(path.c_str());
+        if (!srs::write_whole_file(path, srs::spectrum_text(grid, values)))
+            return programs::cannot_write(path.c_str());
     }
     // Last, so that it never names a file that is not there yet.
-    text.clear();
+    std::string text;
     for (const std::string& name : file_names) text += name + "\n";
     const std::string list = path_in_folder(folder, programs::list_file_name);
-    if (!write_whole_file(list, text)) return programs::cannot_write(list.c_str());
+    if (!srs::write_whole_file(list, text)) return programs::cannot_write(list.c_str());
     return {};
 }
 

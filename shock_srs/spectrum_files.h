@@ -18,10 +18,6 @@ std::string path_in_folder(const std::string& folder, const std::string& name);
 // it is there afterwards.
 bool make_folder(const std::string& folder);
 
-// Writes `text` under a temporary name beside `path` and renames it into
-// place, so `path` holds the old file or the whole new one.
-bool write_whole_file(const std::string& path, const std::string& text);
-
 // The output folder, every spectrum file in list order, then the folder's
 // files.in naming them. The first file that cannot be written is the
 // failure, "Failed to write file: PATH".

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "grid_options.h"
 #include "srs_engine.h"
 
 namespace shock_srs {
@@ -28,9 +29,9 @@ enum OptionIndex : std::size_t {
 
 extern const programs::ProgramOption program_options[option_total];
 
-// A Q of 0.5 is critical damping: nothing rings, there is no resonance.
-constexpr double lowest_q = 0.5;
-constexpr std::int32_t most_per_octave = 48;
+using srs::kind_name;
+using srs::lowest_q;
+using srs::most_per_octave;
 // KESTOV reads at most this many points of a spectrum.
 constexpr std::int32_t most_grid_frequencies = 10000;
 constexpr const char* default_out_folder = "srs";
@@ -60,8 +61,5 @@ struct RunSettings {
     std::vector<double> grid;
     std::string out_folder;
 };
-
-// The kind as --type names it.
-const char* kind_name(srs::SrsKind kind);
 
 }  // namespace shock_srs

@@ -135,6 +135,23 @@ PROGRAM_USAGE_CASES = {
         (["--refine"], 2, "'--refine'"),
         (["--q", "10", "--per-octave", "12", "--threads", "0"], 2, "'0'"),
     ],
+    # The grid options take shock-srs's values; --level and --tolerance are
+    # refused before the list is read.
+    "morvill": [
+        (["--srs", "--q", "0.5"], 2, "'0.5'"),
+        (["--srs", "--fmin", "100", "--fmax", "99"], 2, "'99'"),
+        (["--srs", "--per-octave", "49"], 2, "'49'"),
+        (["--srs", "--type", "maxi"], 2, "'maxi'"),
+        (["--level"], 2, "'--level'"),
+        (["--level="], 2, "''"),
+        (["--level", "KESTOV.txt", "--tolerance", "516"], 2, "'516'"),
+        (["--tolerance"], 2, "'--tolerance'"),
+        (["--srs=yes"], 2, "'--srs=yes'"),
+        (["--out", "srs"], 2, "'--out'"),
+        (["--q", "10"], 2, "'--q'"),
+        (["--tolerance", "pyro"], 2, "'--tolerance'"),
+        (["--plain", "--refine"], 2, "'--plain'"),
+    ],
 }
 
 # Options that need words of their own in --help.

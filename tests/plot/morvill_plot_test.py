@@ -14,6 +14,14 @@ marked. No value touches its frame. A long record whose energy lies in a
 short part of it gets a zoomed panel whose time axis holds at least 99 % of
 the energy of "composite.out" in at most a fifth of the record; a record
 without such a part gets none.
+
+With --srs a third panel shows the spectra on log-log axes: read back
+through its ticks, the bold composite line must run through the values of
+"composite.srs" and the thin input lines (or, above 12 inputs, their band)
+must top out at the envelope of "composite_check.txt"; with --level, the
+level line runs through that file's level column, the shaded band spans its
+-3/+6 dB, and exactly the points the file calls outside are marked, at the
+composite's value. Without --srs there is no such panel.
 """
 import math
 import os
@@ -24,6 +32,8 @@ import picture_check as pc
 
 COMPOSITE_COLOUR = "#1f4e9a"
 RMS_COLOUR = "#c00000"
+LEVEL_COLOUR = "#2a7a2a"
+TOLERANCE_FILL = "#cfeccf"
 PIXEL = 1.0
 IMPROVEMENT_LINE = re.compile(r"^ (\d+) +(\S+)$")
 
@@ -66,6 +76,32 @@ def long_record(root):
     return files
 
 
+def with_level(files):
+    """A level below the examples' composite: 5 dB per octave from 15 to 300,
+    off the grid, so that part of the grid is not judged."""
+    rows = ["%r %r" % (f, 3.0 * (f / 15.0) ** (5.0 / 6.02)) for f in (15.0, 40.0, 110.0, 300.0)]
+    files["level.txt"] = ("\n".join(rows) + "\n").encode()
+    return files
+
+
+def thirteen_histories(root):
+    """The four examples, scaled and repeated into 13 inputs: a band."""
+    files = example_files(root)
+    names = []
+    for n in range(13):
+        source = "shock_%s.txt" % "abcd"[n % 4]
+        rows = []
+        for line in files[source].decode().split("\n"):
+            if line.strip():
+                t, a = line.split()
+                rows.append("%s %.6g" % (t, float(a) * (1.0 + 0.07 * n)))
+        name = "h%02d.txt" % n
+        files[name] = ("\n".join(rows) + "\n").encode()
+        names.append(name)
+    files["files.in"] = ("\n".join(names) + "\n").encode()
+    return with_level(files)
+
+
 def two_small_histories(root):
     rows = lambda f: "".join("%g %g\n" % (k * 0.5, f(k)) for k in range(30)).encode()
     return {"files.in": b"p.txt q.txt\n", "p.txt": rows(lambda k: (k % 5) - 2.0),
@@ -87,6 +123,18 @@ CASES = {
     # zoomed time axis; refined, so the zoom shows the refined composite.
     "long_record": dict(files=long_record, stdin=b"0.01\n300\n1\n", histories=4, trials=300,
                         inversion="allowed", arguments=["--refine"], zoomed=True),
+    # --srs and a level that covers part of the grid, after a refinement.
+    "srs_level": dict(files=lambda root: with_level(example_files(root)), stdin=b"0.01\n100\n1\n",
+                      histories=4, trials=100, inversion="allowed",
+                      arguments=["--refine", "--level", "level.txt"], srs=True),
+    # --srs alone: the composite and the inputs, no level.
+    "srs_only": dict(files=example_files, stdin=b"0.01\n100\n1\n", histories=4, trials=100,
+                     inversion="allowed", arguments=["--srs", "--per-octave", "6"], srs=True),
+    # 13 inputs: their spectra as a band.
+    "srs_thirteen_band": dict(files=thirteen_histories, stdin=b"0.01\n60\n1\n", histories=13,
+                              trials=60, inversion="allowed",
+                              arguments=["--level", "level.txt", "--tolerance", "pyro"],
+                              srs=True),
     # No shift and no inversion: every trial equals trial 0, its only improvement.
     "only_trial_zero": dict(files=two_small_histories, stdin=b"0\n5\n2\n", histories=2,
                             trials=5, inversion="not allowed", improvements=1),
@@ -220,6 +268,76 @@ def check_rms_panel(panel, improvements, trials, refined=None):
         check_refined_step(panel, x_axis, y_axis, steps, *refined)
 
 
+def spectrum_pairs(text):
+    numbers = [float(x) for x in text.split()]
+    return list(zip(numbers[0::2], numbers[1::2]))
+
+
+def check_line_through(x_axis, y_axis, drawn, pairs, what):
+    """The drawn vertices are the pairs, mapped through the axes, to a pixel."""
+    pc.check(len(drawn) == len(pairs), f"{what}: {len(drawn)} vertices, {len(pairs)} values")
+    for (px, py), (f, v) in zip(drawn, pairs):
+        pc.check(abs(px - x_axis.to_pixel(f)) <= PIXEL and abs(py - y_axis.to_pixel(v)) <= PIXEL,
+                 f"{what}: vertex ({px}, {py}) is not ({f:g}, {v:g})")
+
+
+def check_spectra_panel(svg, run, case):
+    panels = [e for e in svg.iter() if e.get("id") == "srs-panel"]
+    if not case.get("srs"):
+        pc.check(not panels, "an SRS panel without --srs")
+        return
+    panel = pc.group(svg, "srs-panel")
+    x_axis, y_axis, _, _ = pc.panel_axes(panel, log=True)
+    frame = pc.frame_of(panel)
+    composite = spectrum_pairs(run.text("composite.srs"))
+    drawn = [p for e in pc.by_class(panel, "composite-srs") for p in pc.points_of(e)]
+    check_line_through(x_axis, y_axis, drawn, composite, "the composite's SRS")
+    pc.check_inside_frame(frame, [y for _, y in drawn], "the composite's SRS")
+
+    inputs = pc.by_class(panel, "input-srs")
+    bands = pc.by_class(panel, "input-band", "polygon")
+    if case["histories"] > 12:
+        pc.check(not inputs and len(bands) == 1, f"{len(inputs)} input lines, {len(bands)} bands "
+                 f"for {case['histories']} inputs")
+    else:
+        pc.check(len(inputs) == case["histories"] and not bands,
+                 f"{len(inputs)} input lines for {case['histories']} inputs")
+    input_points = [p for e in inputs + bands for p in pc.points_of(e)]
+    pc.check_inside_frame(frame, [y for _, y in input_points], "the inputs' spectra")
+
+    if "composite_check.txt" not in run.files:
+        pc.check(not pc.by_class(panel, "level") and not pc.by_class(panel, "tolerance-band"),
+                 "a level without --level")
+        return
+    rows = [line.split() for line in run.text("composite_check.txt").split("\n")[1:]]
+    rows = [r for r in rows[:len(composite)]]
+    envelope = [(float(r[0]), float(r[2])) for r in rows]
+    # The highest input at each frequency is the envelope.
+    for f, e in envelope:
+        px = x_axis.to_pixel(f)
+        at = [y for x, y in input_points if abs(x - px) <= 0.05]
+        pc.check(at and abs(min(at) - y_axis.to_pixel(e)) <= PIXEL,
+                 f"the inputs at {f:g} top out at {min(at) if at else None}, "
+                 f"the envelope at {y_axis.to_pixel(e):.1f}")
+    judged = [(float(r[0]), float(r[3])) for r in rows if r[3] != "-"]
+    level = [p for e in pc.by_class(panel, "level") for p in pc.points_of(e)]
+    check_line_through(x_axis, y_axis, level, judged, "the level")
+    band = pc.by_class(panel, "tolerance-band", "polygon")
+    pc.check(len(band) == 1, f"{len(band)} tolerance bands")
+    corners = pc.points_of(band[0])
+    pyro = "--tolerance" in case.get("arguments", ())
+    for f, l in judged:
+        low, high = (-6.0, 6.0 if f <= 3000 else 9.0) if pyro else (-3.0, 6.0)
+        px = x_axis.to_pixel(f)
+        ys = [y for x, y in corners if abs(x - px) <= 0.05]
+        want = sorted((y_axis.to_pixel(l * 10 ** (high / 20)), y_axis.to_pixel(l * 10 ** (low / 20))))
+        pc.check(len(ys) == 2 and abs(min(ys) - want[0]) <= PIXEL and abs(max(ys) - want[1]) <= PIXEL,
+                 f"the band at {f:g} spans {sorted(ys)}, not {want}")
+    outside = [(float(r[0]), float(r[1])) for r in rows if "outside" in r]
+    marks = [pc.points_of(e)[0] for e in pc.by_class(panel, "outside-point", "circle")]
+    check_line_through(x_axis, y_axis, marks, outside, "the points outside the band")
+
+
 def run_case(program, root, name, emulator):
     case = CASES[name]
     run = pc.PlotRun(program, lambda folder: pc.write_tree(folder, case["files"](root)),
@@ -248,11 +366,15 @@ def run_case(program, root, name, emulator):
         check_composite_panel(pc.group(svg, "composite-panel"), amplitudes, dt)
         check_zoom(svg, amplitudes, dt, case.get("zoomed", False))
         check_rms_panel(pc.group(svg, "rms-panel"), improvements, case["trials"], refined_step)
+        check_spectra_panel(svg, run, case)
 
         image = pc.render(run.picture_path)
         pc.check_not_blank(image)
         pc.check_colour_present(image, COMPOSITE_COLOUR, 100, "the composite")
         pc.check_colour_present(image, RMS_COLOUR, 100, "the best RMS line")
+        if "composite_check.txt" in run.files:
+            pc.check_colour_present(image, LEVEL_COLOUR, 50, "the level")
+            pc.check_colour_present(image, TOLERANCE_FILL, 1000, "the tolerance band")
     finally:
         run.close()
 

@@ -1,0 +1,137 @@
+#include "srs_report.h"
+
+#include <string>
+
+#include "format.h"
+#include "grid_options.h"
+#include "spectrum_text.h"
+
+namespace morvill {
+
+const char* const composite_srs_name = "composite.srs";
+const char* const composite_check_name = "composite_check.txt";
+
+namespace {
+
+// Above the columns of the lines below: four numbers of 16 characters, the margin in 9.
+constexpr const char* check_heading =
+    "frequency         composite SRS     envelope          level             margin dB  band\n";
+
+double percent(std::int32_t part, std::int32_t whole) {
+    return whole > 0 ? 100.0 * part / whole : 0.0;
+}
+
+void print_envelope_summary(textio::OutStream& console, const SrsGrid& grid,
+                            std::int32_t input_count, const CompositeSpectra& spectra) {
+    const std::vector<double>& f = grid.frequencies;
+    const std::int32_t size = static_cast<std::int32_t>(f.size());
+    std::int32_t lowest = 0;
+    std::int32_t highest = 0;
+    std::int32_t at_or_above = 0;
+    std::vector<double> margins(f.size());
+    for (std::int32_t k = 0; k < size; ++k) {
+        margins[k] = margin_db(spectra.composite[k], spectra.envelope[k]);
+        if (margins[k] < margins[lowest]) lowest = k;
+        if (margins[k] > margins[highest]) highest = k;
+        at_or_above += spectra.composite[k] >= spectra.envelope[k];
+    }
+    textio::print(console, "\n %s SRS, Q=%g, %ld frequencies from %g to %g, %ld per octave%s \n",
+                  srs::kind_name(grid.settings.kind), grid.settings.q, size, f.front(), f.back(),
+                  grid.per_octave, grid.settings.plain ? ", plain filter" : "");
+    textio::print(console, " The composite against the envelope of the %ld %s: \n", input_count,
+                  input_count == 1 ? "input" : "inputs");
+    textio::print(console, "   lowest margin  %+.2f dB at %g \n", margins[lowest], f[lowest]);
+    textio::print(console, "   highest margin %+.2f dB at %g \n", margins[highest], f[highest]);
+    textio::print(console, "   at or above the envelope at %ld of %ld points (%.1f %%) \n",
+                  at_or_above, size, percent(at_or_above, size));
+    textio::print(console, " The SRS of the composite is in: %s \n", composite_srs_name);
+}
+
+const char* rule_name(ToleranceRule rule) {
+    return rule == ToleranceRule::mil_std_810 ? "MIL-STD-810H Method 516" : "pyroshock";
+}
+
+const char* yes_no(bool yes) { return yes ? "yes" : "no"; }
+
+// The verdict lines, the same in the check file and on the console.
+std::string verdict_text(const LevelRequest& level, const SrsGrid& grid, const LevelCheck& check) {
+    const std::int32_t size = static_cast<std::int32_t>(grid.frequencies.size());
+    std::string text = textio::format("\n Against the level %s, tolerance %s: \n",
+                                      level.file_name, rule_name(check.rule));
+    text += textio::format("   judged at %ld of %ld points", check.judged, size);
+    if (check.judged < size)
+        text += textio::format("; %ld outside the level's frequencies, not judged",
+                               size - check.judged);
+    text += " \n";
+    if (check.rule == ToleranceRule::mil_std_810) {
+        text += textio::format("   every point within -3/+6 dB: %s (%ld outside) \n",
+                               yes_no(check.every_point_inside), check.outside);
+        text += textio::format(
+            "   within -1.5/+3 dB at %ld of %ld points (%.1f %%), at least 90 %%: %s \n",
+            check.share_count, check.judged, percent(check.share_count, check.judged),
+            yes_no(check.share_met));
+    } else {
+        text += textio::format(
+            "   every point within -6/+6 dB up to 3000, -6/+9 dB above: %s (%ld outside) \n",
+            yes_no(check.every_point_inside), check.outside);
+        text += textio::format(
+            "   above the level at %ld of %ld points (%.1f %%), at least half: %s \n",
+            check.share_count, check.judged, percent(check.share_count, check.judged),
+            yes_no(check.share_met));
+    }
+    if (const std::int32_t w = check.worst; w >= 0) {
+        const double f = grid.frequencies[w];
+        text += textio::format("   worst point: %g, margin %+.2f dB, %s %s dB \n", f,
+                               check.points[w].margin_db,
+                               check.points[w].inside ? "inside" : "outside",
+                               required_band(check.rule, f).name);
+    }
+    text += textio::format(" Verdict: the composite %s the level. \n",
+                           check.meets ? "meets" : "does not meet");
+    return text;
+}
+
+std::string check_file_text(const SrsGrid& grid, const CompositeSpectra& spectra,
+                            const LevelRequest& level, const LevelCheck& check,
+                            const std::string& verdicts) {
+    std::string text = check_heading;
+    for (std::size_t k = 0; k < grid.frequencies.size(); ++k) {
+        const double f = grid.frequencies[k];
+        const PointCheck& point = check.points[k];
+        if (!point.judged) {
+            text += textio::format("%.9e  %.9e  %.9e  %15s  %9s  not judged\n", f,
+                                   spectra.composite[k], spectra.envelope[k], "-", "-");
+            continue;
+        }
+        text += textio::format("%.9e  %.9e  %.9e  %.9e  %+9.2f  %s %s\n", f, spectra.composite[k],
+                               spectra.envelope[k], level.on_grid[k], point.margin_db,
+                               point.inside ? "inside" : "outside",
+                               required_band(check.rule, f).name);
+    }
+    return text + verdicts;
+}
+
+}  // namespace
+
+programs::Outcome report_composite_spectra(textio::OutStream& console, const SrsGrid& grid,
+                                           std::int32_t input_count,
+                                           const CompositeSpectra& spectra,
+                                           const LevelRequest* level, LevelCheck* check) {
+    if (!srs::write_whole_file(composite_srs_name,
+                               srs::spectrum_text(grid.frequencies, spectra.composite.data())))
+        return programs::cannot_write(composite_srs_name);
+    print_envelope_summary(console, grid, input_count, spectra);
+    if (level == nullptr) return {};
+
+    *check = check_against_level(level->rule, grid.frequencies, spectra.composite.data(),
+                                 level->on_grid);
+    const std::string verdicts = verdict_text(*level, grid, *check);
+    if (!srs::write_whole_file(composite_check_name,
+                               check_file_text(grid, spectra, *level, *check, verdicts)))
+        return programs::cannot_write(composite_check_name);
+    textio::print(console, "%s", verdicts.c_str());
+    textio::print(console, " The check is in: %s \n", composite_check_name);
+    return {};
+}
+
+}  // namespace morvill

@@ -1,0 +1,57 @@
+#include "srs_request.h"
+
+#include <cmath>
+
+#include "level_table.h"
+
+namespace morvill {
+
+programs::Result<SrsGrid> make_srs_grid(const srs::GivenGrid& given, double dt) {
+    SrsGrid grid;
+    grid.settings.q = given.q.value_or(default_srs_q);
+    grid.settings.kind = given.kind;
+    grid.settings.plain = given.plain;
+    grid.per_octave = given.per_octave.value_or(default_srs_per_octave);
+    const double fmin = given.fmin.value_or(default_srs_fmin);
+    const double quarter_rate = 0.25 / dt;
+    const double fmax = given.fmax.value_or(quarter_rate);
+    // Counted before the grid is built, so that millions of points take no memory.
+    const double estimate = std::floor(grid.per_octave * std::log2(fmax / fmin)) + 1.0;
+    if (estimate > most_srs_frequencies + 1.0)
+        return programs::failure(
+            "\n The SRS grid would have more than %ld frequencies, the most a KESTOV "
+            "spectrum holds: \n raise --fmin, lower --fmax or take fewer --per-octave. \n",
+            most_srs_frequencies);
+    grid.frequencies = srs::srs_grid(fmin, fmax, grid.per_octave);
+    if (grid.frequencies.size() > static_cast<std::size_t>(most_srs_frequencies))
+        return programs::failure(
+            "\n The SRS grid would have more than %ld frequencies, the most a KESTOV "
+            "spectrum holds: \n raise --fmin, lower --fmax or take fewer --per-octave. \n",
+            most_srs_frequencies);
+    if (grid.frequencies.empty())
+        return programs::failure(
+            "\n The SRS grid has no frequency: its lowest, %g, lies above a quarter of the "
+            "sample rate, %g. \n",
+            fmin, quarter_rate);
+    return grid;
+}
+
+programs::Result<LevelRequest> take_level(const SrsRequest& request, const SrsGrid& grid) {
+    programs::Result<LevelTable> table = read_level_table(request.level_file);
+    if (table.failed()) return std::move(table).failure().value();
+    LevelRequest level;
+    level.file_name = request.level_file;
+    level.rule = request.rule;
+    level.on_grid = level_on_grid(table.value(), grid.frequencies);
+    bool covers = false;
+    for (double value : level.on_grid) covers = covers || value > 0.0;
+    if (!covers)
+        return programs::failure(
+            "\n The level file %s covers no frequency of the SRS grid: its frequencies run "
+            "from %g to %g, the grid's from %g to %g. \n",
+            request.level_file, table.value().frequency.front(), table.value().frequency.back(),
+            grid.frequencies.front(), grid.frequencies.back());
+    return level;
+}
+
+}  // namespace morvill

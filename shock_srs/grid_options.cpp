@@ -1,0 +1,52 @@
+#include "grid_options.h"
+
+#include <limits>
+
+#include "option_values.h"
+
+namespace srs {
+
+namespace {
+
+constexpr double largest_number = std::numeric_limits<double>::max();
+
+// The kinds as --type names them, in the order of SrsKind.
+constexpr const char* kind_words[] = {"maximax", "positive", "negative", "pseudo-velocity",
+                                      nullptr};
+
+constexpr programs::NumberRange q_range = {lowest_q, largest_number, true};
+constexpr programs::NumberRange frequency_range = {0.0, largest_number, true};
+constexpr programs::NumberRange per_octave_range = {1.0, most_per_octave};
+
+}  // namespace
+
+const char* kind_name(SrsKind kind) { return kind_words[static_cast<int>(kind)]; }
+
+GivenGrid read_grid_options(const programs::CommandLine& options,
+                            const programs::ProgramInfo& program,
+                            const GridOptionPositions& positions) {
+    GivenGrid given;
+    if (options.has(positions.q))
+        given.q = programs::number_option(options, program, positions.q, q_range,
+                                          "a number above 0.5", 0.0);
+    if (options.has(positions.fmin))
+        given.fmin = programs::number_option(options, program, positions.fmin, frequency_range,
+                                             "a number above 0", 0.0);
+    if (options.has(positions.fmax))
+        given.fmax = programs::number_option(options, program, positions.fmax, frequency_range,
+                                             "a number above 0", 0.0);
+    if (given.fmin && given.fmax && *given.fmax < *given.fmin)
+        programs::refuse_argument(program, "--fmax takes a number not below --fmin, not",
+                                  options.value(positions.fmax));
+    if (options.has(positions.per_octave))
+        given.per_octave =
+            programs::whole_number_option(options, program, positions.per_octave,
+                                          per_octave_range, "a whole number from 1 to 48", 0);
+    given.kind = static_cast<SrsKind>(
+        programs::word_option(options, program, positions.type, kind_words,
+                              "maximax, positive, negative or pseudo-velocity", 0));
+    given.plain = options.has(positions.plain);
+    return given;
+}
+
+}  // namespace srs

@@ -1,0 +1,82 @@
+// The level on the grid: log-log interpolation is exact for a power law, a
+// table frequency gives its level as written, and only the table's own range
+// is judged.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "level_table.h"
+#include "srs_engine.h"
+#include "tolerance_check.h"
+
+namespace {
+
+TEST(LevelOnGrid, PowerLawIsExactBetweenPointsAndOnlyInsideItsRange) {
+    // 9 dB per octave: L = 2 f^1.5, given at three frequencies off the grid.
+    const std::vector<double> table_f = {13.0, 70.0, 333.0};
+    morvill::LevelTable table;
+    for (double f : table_f) {
+        table.frequency.push_back(f);
+        table.level.push_back(2.0 * std::pow(f, 1.5));
+    }
+    const std::vector<double> grid = srs::srs_grid(10.0, 500.0, 12);
+    const std::vector<double> level = morvill::level_on_grid(table, grid);
+    ASSERT_EQ(level.size(), grid.size());
+    for (std::size_t k = 0; k < grid.size(); ++k) {
+        if (grid[k] < 13.0 || grid[k] > 333.0) {
+            EXPECT_EQ(level[k], 0.0) << grid[k];
+            continue;
+        }
+        const double want = 2.0 * std::pow(grid[k], 1.5);
+        EXPECT_NEAR(level[k], want, 1e-13 * want) << grid[k];
+    }
+}
+
+TEST(LevelOnGrid, TableFrequenciesOnTheGridAndASinglePoint) {
+    const std::vector<double> grid = {10.0, 20.0, 40.0};
+    morvill::LevelTable on_points{{10.0, 40.0}, {3.0, 7.0}};
+    const std::vector<double> ends = morvill::level_on_grid(on_points, grid);
+    EXPECT_EQ(ends[0], 3.0);
+    EXPECT_EQ(ends[2], 7.0);
+    EXPECT_NEAR(ends[1], std::sqrt(21.0), 1e-14 * std::sqrt(21.0));  // the geometric mean
+    morvill::LevelTable single{{20.0}, {5.0}};
+    EXPECT_EQ(morvill::level_on_grid(single, grid), (std::vector<double>{0.0, 5.0, 0.0}));
+}
+
+// Written to a file and read back: the pairs as given, or the reason.
+std::string level_failure(const char* text) {
+    const char* name = "level_table_test.txt";
+    std::FILE* file = std::fopen(name, "wb");
+    std::fputs(text, file);
+    std::fclose(file);
+    programs::Result<morvill::LevelTable> read = morvill::read_level_table(name);
+    std::remove(name);
+    if (!read.failed()) return "";
+    return std::move(read).failure()->console_text;
+}
+
+TEST(ReadLevelTable, RefusesWhatHasNoMarginInDb) {
+    EXPECT_EQ(level_failure("10 1\n20 2\n"), "");
+    EXPECT_NE(level_failure("10 1\n20 -2\n").find("line 2: frequency 20, level -2"),
+              std::string::npos);
+    EXPECT_NE(level_failure("10 1\n10 2\n").find("does not rise"), std::string::npos);
+    EXPECT_NE(level_failure("").find("holds no frequency and level pair"), std::string::npos);
+}
+
+TEST(MarginHundredths, AsPrintedHalfAwayFromZero) {
+    // 0.125 and -0.125 are exact ties: printed +0.13 and -0.13.
+    const struct {
+        double margin;
+        std::int32_t hundredths;
+    } cases[] = {{-3.0, -300}, {0.125, 13},  {-0.125, -13}, {-3.004999, -300},
+                 {-3.005001, -301}, {-0.001, 0}, {6.0, 600}, {1e7, INT32_MAX / 2},
+                 {-INFINITY, INT32_MIN / 2}, {NAN, INT32_MIN / 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(morvill::margin_hundredths(c.margin), c.hundredths) << c.margin;
+}
+
+}  // namespace

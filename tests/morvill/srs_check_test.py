@@ -1,0 +1,457 @@
+#!/usr/bin/env python3
+"""morvill --srs and --level against shock-srs and an independent check.
+
+- composite.srs must be the bytes shock-srs writes for composite.out with
+  the same grid options (the defaults spelled out: Q 10, 12 per octave from
+  10 Hz to a quarter of the sample rate);
+- the envelope summary on the console must follow from shock-srs's spectra
+  of the inputs and of composite.out;
+- the check file and the verdicts must follow from the level file, worked
+  out here: log-log interpolation inside the level's own frequencies,
+  margins 20 log10(SRS / level) judged to 0.01 dB as printed (half away from
+  zero), the MIL-STD-810 rule (every point within -3/+6 dB, at least 90 %
+  within -1.5/+3 dB) and the pyroshock rule (-6/+6 dB up to 3000, -6/+9 dB
+  above, at least half the points above the level), each at its edges;
+- a level file that cannot serve ends the run with status 1 and a message
+  that says why, before any trial;
+- console and files are the same bytes for every thread count.
+
+The SRS values come from shock-srs's files (ten digits); margins worked out
+from them differ from the program's by about 1e-9 dB, which the fixtures
+keep away from the 0.005 dB rounding steps.
+"""
+import argparse
+import importlib.util
+import math
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+from decimal import Decimal, ROUND_HALF_UP
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+EXAMPLES = os.path.join(HERE, "..", "..", "examples", "shock")
+ANSWERS = b"0.01\n40\n1\n"
+
+
+def load_model():
+    spec = importlib.util.spec_from_file_location("morvill_model", os.path.join(HERE, "model.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+MODEL = load_model()
+form_f, form_g = MODEL.form_f, MODEL.form_g
+
+
+def plus_f(value, precision):
+    text = form_f(value, precision)
+    return text if text.startswith("-") else "+" + text
+
+
+class Runner:
+    def __init__(self, morvill, shock_srs, emulator):
+        self.morvill = os.path.abspath(morvill)
+        self.shock_srs = os.path.abspath(shock_srs)
+        self.emulator = emulator
+        self.failures = []
+
+    def run(self, program, arguments, folder, stdin=b""):
+        result = subprocess.run(self.emulator + [program] + arguments, cwd=folder, input=stdin,
+                                capture_output=True, start_new_session=True, timeout=600)
+        return (result.returncode, result.stdout.replace(b"\r\n", b"\n").decode(),
+                result.stderr.replace(b"\r\n", b"\n").decode())
+
+    def fail(self, text):
+        self.failures.append(text)
+
+
+def read_spectrum(path):
+    with open(path) as f:
+        numbers = [float(x) for x in f.read().split()]
+    return numbers[0::2], numbers[1::2]
+
+
+def copy_examples(folder):
+    for name in os.listdir(EXAMPLES):
+        if name.endswith(".txt") or name == "files.in":
+            shutil.copy(os.path.join(EXAMPLES, name), folder)
+
+
+def write_pyro_histories(folder):
+    """Two decaying sines at 20 kHz, so that the grid reaches past 3 kHz."""
+    rate = 20000.0
+    names = []
+    for n, (f, a) in enumerate([(1800.0, 40.0), (3500.0, 60.0)]):
+        lines = []
+        for k in range(3000):
+            t = k / rate
+            lines.append("%.6f %.9e" % (t, a * math.exp(-60.0 * t) * math.sin(2 * math.pi * f * t)))
+        name = "pyro_%d.txt" % n
+        with open(os.path.join(folder, name), "w") as out:
+            out.write("\n".join(lines) + "\n")
+        names.append(name)
+    with open(os.path.join(folder, "files.in"), "w") as out:
+        out.write("\n".join(names) + "\n")
+
+
+def shock_srs_spectra(runner, folder, grid_args, names):
+    """shock-srs on `names` (copied from `folder`) with grid_args: their spectra."""
+    scratch = tempfile.mkdtemp(prefix="srs-", dir=folder)
+    for name in names:
+        shutil.copy(os.path.join(folder, name), scratch)
+    with open(os.path.join(scratch, "files.in"), "w") as f:
+        f.write("\n".join(names) + "\n")
+    status, out, err = runner.run(runner.shock_srs, grid_args, scratch)
+    if status != 0:
+        runner.fail("shock-srs %s: status %d %r" % (" ".join(grid_args), status, out[-300:]))
+        return {}
+    result = {}
+    for name in names:
+        result[name] = read_spectrum(os.path.join(scratch, "srs", os.path.splitext(name)[0] + ".srs"))
+    result["folder"] = scratch
+    return result
+
+
+# ---------------------------------------------------------------- the model
+
+def margin(value, reference):
+    return 20.0 * math.log10(value / reference)
+
+
+def hundredths(value):
+    """The margin as "%.2f" prints it, in hundredths."""
+    return int(Decimal(form_f(value, 2)).scaleb(2))
+
+
+def interpolate(table, f):
+    freqs = [p[0] for p in table]
+    if f < freqs[0] or f > freqs[-1]:
+        return None
+    for j in range(len(table)):
+        if f == table[j][0]:
+            return table[j][1]
+        if table[j][0] < f < table[j + 1][0]:
+            (f0, l0), (f1, l1) = table[j], table[j + 1]
+            return math.exp(math.log(l0) + math.log(f / f0) / math.log(f1 / f0)
+                            * (math.log(l1) - math.log(l0)))
+    return None
+
+
+def band(rule, f):
+    if rule == "810":
+        return -300, 600, "-3/+6"
+    return (-600, 600, "-6/+6") if f <= 3000.0 else (-600, 900, "-6/+9")
+
+
+def expected_check(rule, grid, composite, table):
+    """Per point (judged, level, hundredths, inside, band name) and the verdict lines."""
+    points = []
+    judged = outside = share = 0
+    worst, worst_slack = None, None
+    for k, f in enumerate(grid):
+        level = interpolate(table, f)
+        if level is None:
+            points.append(None)
+            continue
+        h = hundredths(margin(composite[k], level))
+        low, high, name = band(rule, f)
+        inside = low <= h <= high
+        judged += 1
+        outside += not inside
+        share += (-150 <= h <= 300) if rule == "810" else h > 0
+        slack = min(h - low, high - h)
+        if worst is None or slack < worst_slack:
+            worst, worst_slack = k, slack
+        points.append((level, h, inside, name))
+    size = len(grid)
+    every = judged > 0 and outside == 0
+    if rule == "810":
+        share_met = judged > 0 and 10 * share >= 9 * judged
+    else:
+        share_met = judged > 0 and 2 * share >= judged
+    return points, judged, outside, share, every, share_met, worst
+
+
+def verdict_lines(level_name, rule, grid, composite, table):
+    points, judged, outside, share, every, share_met, worst = expected_check(
+        rule, grid, composite, table)
+    size = len(grid)
+    yes = lambda b: "yes" if b else "no"
+    pct = lambda a, b: form_f(100.0 * a / b, 1)
+    text = "\n Against the level %s, tolerance %s: \n" % (
+        level_name, "MIL-STD-810H Method 516" if rule == "810" else "pyroshock")
+    text += "   judged at %d of %d points" % (judged, size)
+    if judged < size:
+        text += "; %d outside the level's frequencies, not judged" % (size - judged)
+    text += " \n"
+    if rule == "810":
+        text += "   every point within -3/+6 dB: %s (%d outside) \n" % (yes(every), outside)
+        text += "   within -1.5/+3 dB at %d of %d points (%s %%), at least 90 %%: %s \n" % (
+            share, judged, pct(share, judged), yes(share_met))
+    else:
+        text += ("   every point within -6/+6 dB up to 3000, -6/+9 dB above: %s (%d outside) \n"
+                 % (yes(every), outside))
+        text += "   above the level at %d of %d points (%s %%), at least half: %s \n" % (
+            share, judged, pct(share, judged), yes(share_met))
+    level, h, inside, name = points[worst]
+    text += "   worst point: %s, margin %s dB, %s %s dB \n" % (
+        form_g(grid[worst], 6), plus_f(margin(composite[worst], level), 2),
+        "inside" if inside else "outside", name)
+    text += " Verdict: the composite %s the level. \n" % (
+        "meets" if every and share_met else "does not meet")
+    return text, points
+
+
+def envelope_summary(grid, composite, envelope, inputs, settings):
+    margins = [margin(c, e) for c, e in zip(composite, envelope)]
+    low = min(range(len(grid)), key=lambda k: (margins[k], k))
+    high = max(range(len(grid)), key=lambda k: (margins[k], -k))
+    above = sum(c >= e for c, e in zip(composite, envelope))
+    text = "\n %s \n" % settings
+    text += " The composite against the envelope of the %d inputs: \n" % inputs
+    text += "   lowest margin  %s dB at %s \n" % (plus_f(margins[low], 2), form_g(grid[low], 6))
+    text += "   highest margin %s dB at %s \n" % (plus_f(margins[high], 2), form_g(grid[high], 6))
+    text += "   at or above the envelope at %d of %d points (%s %%) \n" % (
+        above, len(grid), form_f(100.0 * above / len(grid), 1))
+    text += " The SRS of the composite is in: composite.srs \n"
+    return text
+
+
+# ---------------------------------------------------------------- the checks
+
+def check_against_shock_srs(runner, folder, label, morvill_args, grid_args, settings_line):
+    """One --srs run: composite.srs byte for byte, the summary from shock-srs's spectra."""
+    status, out, err = runner.run(runner.morvill, morvill_args, folder, ANSWERS)
+    if status != 0:
+        runner.fail("%s: status %d %r" % (label, status, out[-400:]))
+        return None
+    with open(os.path.join(folder, "composite.srs"), "rb") as f:
+        got = f.read()
+    with open(os.path.join(folder, "files.in")) as f:
+        inputs = f.read().split()
+    spectra = shock_srs_spectra(runner, folder, grid_args, inputs + ["composite.out"])
+    if not spectra:
+        return None
+    with open(os.path.join(spectra["folder"], "srs", "composite.srs"), "rb") as f:
+        want = f.read()
+    if got != want:
+        runner.fail("%s: composite.srs differs from shock-srs on composite.out" % label)
+    grid, composite = spectra["composite.out"]
+    envelope = [max(spectra[name][1][k] for name in inputs) for k in range(len(grid))]
+    summary = envelope_summary(grid, composite, envelope, len(inputs), settings_line)
+    if summary not in out:
+        runner.fail("%s: the summary is not\n%s\nin\n%s" % (label, summary, out[-900:]))
+    before = out.find(" The output time history is:")
+    if out.find(summary) > before:
+        runner.fail("%s: the summary comes after the closing lines" % label)
+    return grid, composite, envelope, out
+
+
+def write_level(folder, name, rows):
+    with open(os.path.join(folder, name), "w") as f:
+        for freq, level in rows:
+            f.write("%r %r\n" % (freq, level))
+
+
+def level_for_margins(grid, composite, margins):
+    """A table on grid points k that puts the composite `margins[k]` dB over it.
+
+    The grid's frequencies are known here to ten digits only, so the ends
+    stand 1e-9 outside the first and last point: inside the level's range
+    whichever way the digits rounded."""
+    table = [[grid[k], composite[k] / 10.0 ** (m / 20.0)] for k, m in sorted(margins.items())]
+    table[0][0] *= 1 - 1e-9
+    table[-1][0] *= 1 + 1e-9
+    return [tuple(row) for row in table]
+
+
+def check_level_run(runner, folder, label, args, level_name, rule, grid, composite, envelope,
+                    table, want_meets=None):
+    status, out, err = runner.run(runner.morvill, args, folder, ANSWERS)
+    if status != 0:
+        runner.fail("%s: status %d %r" % (label, status, out[-400:]))
+        return None
+    verdicts, points = verdict_lines(level_name, rule, grid, composite, table)
+    if want_meets is not None and (" meets the level" in verdicts) != want_meets:
+        runner.fail("%s: the fixture does not give the verdict it was made for:\n%s"
+                    % (label, verdicts))
+    if verdicts + " The check is in: composite_check.txt \n" not in out:
+        runner.fail("%s: console verdicts differ; expected\n%s\ngot\n%s" % (label, verdicts, out[-900:]))
+    with open(os.path.join(folder, "composite_check.txt"), "rb") as f:
+        text = f.read().replace(b"\r\n", b"\n").decode()
+    lines = text.split("\n")
+    if lines[0].split() != ["frequency", "composite", "SRS", "envelope", "level", "margin", "dB",
+                            "band"]:
+        runner.fail("%s: heading %r" % (label, lines[0]))
+    for k, f in enumerate(grid):
+        fields = lines[1 + k].split()
+        values = [float(x) for x in fields[:3]]
+        for got, want, what in zip(values, (f, composite[k], envelope[k]),
+                                   ("frequency", "composite", "envelope")):
+            if abs(got - want) > 1e-9 * abs(want):
+                runner.fail("%s: line %d %s %r, expected %r" % (label, k + 2, what, got, want))
+        point = points[k]
+        if point is None:
+            if fields[3:] != ["-", "-", "not", "judged"]:
+                runner.fail("%s: line %d %r should be not judged" % (label, k + 2, fields))
+            continue
+        level, h, inside, name = point
+        if abs(float(fields[3]) - level) > 1e-8 * level:
+            runner.fail("%s: line %d level %s, expected %r" % (label, k + 2, fields[3], level))
+        want_tail = ["%+.2f" % (h / 100.0), "inside" if inside else "outside", name]
+        if fields[4:] != want_tail:
+            runner.fail("%s: line %d %r, expected %r" % (label, k + 2, fields[4:], want_tail))
+    if "\n".join(lines[1 + len(grid):]) != verdicts:
+        runner.fail("%s: the check file's verdict lines differ" % label)
+    return out
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--morvill", required=True)
+    parser.add_argument("--shock-srs", required=True)
+    parser.add_argument("--emulator", default="")
+    parser.add_argument("--crlf", action="store_true")
+    args = parser.parse_args()
+    runner = Runner(args.morvill, args.shock_srs, shlex.split(args.emulator))
+
+    with tempfile.TemporaryDirectory(prefix="morvill-srs-") as folder:
+        copy_examples(folder)
+        default_grid = ["--q", "10", "--fmin", "10", "--fmax", "500", "--per-octave", "12"]
+        # (label, morvill's options, shock-srs's, the grid line)
+        runs = [
+            ("defaults", ["--srs"], default_grid,
+             "maximax SRS, Q=10, 68 frequencies from 10 to 479.458, 12 per octave"),
+            ("refined", ["--srs", "--refine"], default_grid,
+             "maximax SRS, Q=10, 68 frequencies from 10 to 479.458, 12 per octave"),
+            ("every grid option",
+             ["--srs", "--q=25", "--fmin", "20", "--fmax", "300", "--per-octave", "5",
+              "--type", "positive", "--plain"],
+             ["--q", "25", "--fmin", "20", "--fmax", "300", "--per-octave", "5",
+              "--type", "positive", "--plain"],
+             "positive SRS, Q=25, 20 frequencies from 20 to 278.576, 5 per octave, plain filter"),
+            ("pseudo-velocity", ["--srs", "--type", "pseudo-velocity", "--fmin", "100"],
+             ["--fmin", "100", "--fmax", "500", "--q", "10", "--per-octave", "12",
+              "--type", "pseudo-velocity"],
+             "pseudo-velocity SRS, Q=10, 28 frequencies from 100 to 475.683, 12 per octave"),
+        ]
+        base = None
+        for label, morvill_args, grid_args, line in runs:
+            got = check_against_shock_srs(runner, folder, label, morvill_args, grid_args, line)
+            if label == "defaults":
+                base = got
+        if base is None:
+            return report(runner)
+        grid, composite, envelope, _ = base
+
+        # Levels on the examples' grid under the 810 rule; points from 20 on
+        # only, so that the rest are not judged.
+        edge_pass = {k: 1.0 for k in range(20, 40)}
+        edge_pass.update({21: -3.0, 22: 6.0})          # both ends of -3/+6, 18 of 20 narrow
+        past_lower = {**edge_pass, 21: -3.01}      # one point under the band
+        past_share = {**edge_pass, 23: 3.01}       # 17 of 20 narrow: 85 %
+        narrow_edges = {**edge_pass, 21: -1.5, 22: 3.0, 24: -2.0, 25: 4.0}  # 18 of 20
+        # Off the grid, with a level that bends: interpolated between its points.
+        bent = [(13.7, composite[5] * 0.8), (31.0, composite[20] * 1.4),
+                (95.5, composite[39] * 0.7), (260.0, composite[56])]
+        level_cases = [
+            ("810 at -3.00 and +6.00, exactly 90 %", level_for_margins(grid, composite, edge_pass),
+             True),
+            ("810 at -3.01", level_for_margins(grid, composite, past_lower), False),
+            ("810 at 85 %", level_for_margins(grid, composite, past_share), False),
+            ("810 narrow band at its edges", level_for_margins(grid, composite, narrow_edges),
+             True),
+            ("810 interpolated, part of the grid", bent, None),
+        ]
+        for label, table, meets in level_cases:
+            write_level(folder, "level.txt", table)
+            check_level_run(runner, folder, label, ["--level", "level.txt"], "level.txt", "810",
+                            grid, composite, envelope, table, meets)
+
+        # Every thread count: the same bytes.
+        write_level(folder, "level.txt", bent)
+        outputs = set()
+        for threads in ("1", "2", "5", "16"):
+            status, out, err = runner.run(runner.morvill, ["--level", "level.txt", "--refine",
+                                                           "--threads", threads], folder, ANSWERS)
+            files = tuple(open(os.path.join(folder, n), "rb").read()
+                          for n in ("composite.out", "composite.srs", "composite_check.txt"))
+            outputs.add((status, out, files))
+        if len(outputs) != 1:
+            runner.fail("console or files differ between thread counts 1, 2, 5 and 16")
+
+        check_refused_levels(runner, folder, grid)
+
+    with tempfile.TemporaryDirectory(prefix="morvill-pyro-") as folder:
+        write_pyro_histories(folder)
+        grid_args = ["--fmin", "1500", "--fmax", "5000", "--per-octave", "2"]
+        got = check_against_shock_srs(runner, folder, "pyro grid", ["--srs"] + grid_args,
+                                      grid_args + ["--q", "10"],
+                                      "maximax SRS, Q=10, 4 frequencies from 1500 to 4242.64, "
+                                      "2 per octave")
+        if got:
+            grid, composite, envelope, _ = got
+            # 1500, 2121, 3000 (still in the -6/+6 band) and 4243 Hz.
+            cases = [
+                ("pyro at its edges", {0: -6.0, 1: 0.5, 2: 6.0, 3: 9.0}, True),
+                ("pyro +6.01 at 3000", {0: -6.0, 1: 0.5, 2: 6.01, 3: 9.0}, False),
+                ("pyro -6.01", {0: -6.01, 1: 0.5, 2: 1.0, 3: 1.0}, False),
+                ("pyro exactly half above", {0: -6.0, 1: -1.0, 2: 1.0, 3: 0.01}, True),
+                ("pyro 0.00 is not above", {0: -6.0, 1: -1.0, 2: 1.0, 3: 0.0}, False),
+            ]
+            for label, margins, meets in cases:
+                table = level_for_margins(grid, composite, margins)
+                write_level(folder, "pyro.txt", table)
+                check_level_run(runner, folder, label,
+                                ["--level", "pyro.txt", "--tolerance", "pyro"] + grid_args,
+                                "pyro.txt", "pyro", grid, composite, envelope, table, meets)
+    return report(runner)
+
+
+def check_refused_levels(runner, folder, grid):
+    """Level files that cannot serve: status 1, the reason, no trial run."""
+    cases = [
+        ("a zero level", "10 5\n100 0\n200 7\n", "line 2: frequency 100, level 0; both must be numbers above 0"),
+        ("a negative level", "10 5\n100 -3\n", "line 2: frequency 100, level -3; both must be numbers above 0"),
+        ("a zero frequency", "0 5\n100 3\n", "line 1: frequency 0, level 5; both must be numbers above 0"),
+        ("a lone last number", "10 5\n100 3\n200\n", "line 3: frequency 200, level 0;"),
+        ("falling frequencies", "10 5\n100 3\n50 4\n",
+         "line 3: frequency 50 does not rise above the one before it, 100."),
+        ("a heading only", "frequency level\n", "holds no frequency and level pair."),
+        ("outside the grid", "1000 5\n2000 6\n",
+         "covers no frequency of the SRS grid: its frequencies run from 1000 to 2000, "
+         "the grid's from 10 to 479.458."),
+        ("no such file", None, "Failed to open the level file: level.txt"),
+    ]
+    for label, content, message in cases:
+        path = os.path.join(folder, "level.txt")
+        if os.path.exists(path):
+            os.remove(path)
+        if content is not None:
+            with open(path, "w") as f:
+                f.write(content)
+        for stale in ("composite.out", "composite.srs", "composite_check.txt"):
+            if os.path.exists(os.path.join(folder, stale)):
+                os.remove(os.path.join(folder, stale))
+        status, out, err = runner.run(runner.morvill, ["--level", "level.txt"], folder, ANSWERS)
+        if status != 1:
+            runner.fail("%s: status %d, expected 1" % (label, status))
+        if message not in out:
+            runner.fail("%s: the console does not say %r:\n%s" % (label, message, out[-400:]))
+        if "Enter maximum time shift" in out or os.listdir(folder).count("composite.out"):
+            runner.fail("%s: the run went on to the search" % label)
+
+
+def report(runner):
+    for failure in runner.failures:
+        print("FAILED:", failure)
+    print("morvill --srs/--level: %d failures" % len(runner.failures))
+    return 1 if runner.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
