@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "diagnostics.h"
 #include "output.h"
 #include "parallel.h"
+#include "program_name.h"
 
 
 namespace morvill {
@@ -76,7 +78,13 @@ bool write_composite_file(const double* comp, std::int32_t length, double dt,
     const LineFormat line_format = line_format_of(digits);
     textio::OutStream file;
     textio::TemporaryName partial;
-    if (!textio::create_temporary_file(file, composite_file_name, partial)) return false;
+    if (!textio::create_temporary_file(file, composite_file_name, partial)) {
+        // Not a full disk: the file to write could not even be made.
+        textio::diagnose(program_name,
+                         "%s: no temporary file could be created beside it to write it: %s",
+                         composite_file_name, textio::system_reason(partial.error).c_str());
+        return false;
+    }
     if (threads <= 1) {
         for (std::int32_t k = 0; k < length; ++k)
             textio::print(file, line_format.text, k * dt, comp[k]);

@@ -73,6 +73,28 @@ std::int32_t non_finite_samples(const double* comp, std::int32_t length) {
     return count;
 }
 
+// The improvements before the first whose RMS is not finite.
+std::size_t drawn_improvements(const std::vector<Improvement>& improvements) {
+    std::size_t drawn = 0;
+    while (drawn < improvements.size() && std::isfinite(improvements[drawn].rms)) ++drawn;
+    return drawn;
+}
+
+// What the picture leaves out, in one sentence under the axes; empty when
+// everything is drawn.
+std::string left_out_note(std::int32_t samples, std::size_t improvements) {
+    std::string note;
+    if (samples > 0)
+        note = textio::format("%ld composite %s", samples, samples == 1 ? "sample" : "samples");
+    if (improvements > 0) {
+        if (!note.empty()) note += " and ";
+        note += textio::format("%ld best %s", static_cast<std::int32_t>(improvements),
+                               improvements == 1 ? "RMS" : "RMS values");
+    }
+    if (note.empty()) return note;
+    return note + (samples + improvements == 1 ? " is" : " are") + " not finite and not drawn.";
+}
+
 // Samples first..last, both included.
 struct SampleSpan {
     std::int32_t first;
@@ -198,20 +220,29 @@ void draw_best_rms(plot::SvgDocument& svg, const plot::Box& area,
     svg.add_axes(area, x, y);
     svg.add_axis_captions(area, "Trial", "Best RMS", y_caption_x);
 
+    // Only the last improvement can be infinite (nothing is above it); the
+    // steps then end where it begins, and the note says so.
+    const std::size_t drawn = drawn_improvements(improvements);
     Run steps;
-    for (std::size_t i = 0; i < improvements.size(); ++i) {
+    for (std::size_t i = 0; i < drawn; ++i) {
         double px = x.to_pixel(improvements[i].trial);
         if (i > 0) steps.push_back({px, y.to_pixel(improvements[i - 1].rms)});
         steps.push_back({px, y.to_pixel(improvements[i].rms)});
     }
-    const Improvement& best = improvements.back();
-    if (trials_run - 1 > best.trial)
-        steps.push_back({x.to_pixel(trials_run - 1), y.to_pixel(best.rms)});
+    if (drawn == improvements.size()) {
+        const Improvement& best = improvements.back();
+        if (trials_run - 1 > best.trial)
+            steps.push_back({x.to_pixel(trials_run - 1), y.to_pixel(best.rms)});
+    } else if (drawn > 0) {
+        const Improvement& last_finite = improvements[drawn - 1];
+        steps.push_back({x.to_pixel(improvements[drawn].trial), y.to_pixel(last_finite.rms)});
+    }
     svg.add_line(steps, rms_style);
 
     double last_column = -1.0;
     double last_row = -1.0;
-    for (const Improvement& improvement : improvements) {
+    for (std::size_t i = 0; i < drawn; ++i) {
+        const Improvement& improvement = improvements[i];
         double px = x.to_pixel(improvement.trial);
         double py = y.to_pixel(improvement.rms);
         if (std::floor(px) == last_column && std::floor(py) == last_row) continue;
@@ -221,7 +252,7 @@ void draw_best_rms(plot::SvgDocument& svg, const plot::Box& area,
                 px, py, improvement_radius, improvement_colour);
     }
 
-    if (refined != nullptr) {
+    if (refined != nullptr && !steps.empty()) {
         const double px = x.to_pixel(refined_at);
         const double py = y.to_pixel(refined->final_rms);
         const Run step = {steps.back(), {px, steps.back().y}, {px, py}};
@@ -280,12 +311,11 @@ programs::Outcome write_composite_plot(const HistorySet& histories, double dt, s
                   was_refined ? refined : nullptr);
     if (spectra != nullptr) draw_spectra_panel(svg, spectra_area, *spectra);
 
-    std::int32_t left_out = non_finite_samples(composite.data(), histories.nmax);
-    if (left_out > 0)
-        svg.add_text(layout.composite.left, layout.note_y, "start", note_size,
-                     textio::format("%ld composite samples are not finite and are not drawn.",
-                                    left_out),
-                     "note");
+    const std::string note =
+        left_out_note(non_finite_samples(composite.data(), histories.nmax),
+                      outcome.improvements.size() - drawn_improvements(outcome.improvements));
+    if (!note.empty())
+        svg.add_text(layout.composite.left, layout.note_y, "start", note_size, note, "note");
 
     return plot::write_svg_file(plot_file_name, svg.finish());
 }

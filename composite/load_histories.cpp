@@ -67,6 +67,19 @@ void report_row(const char* name, const RowLoad& load) {
         textio::report_reading_stopped(program_name, name, load.stop_offset, load.samples);
 }
 
+// An amplitude of 1e400 reads as infinity: every composite sample that
+// takes it is infinite, or not a number beside one of the other sign.
+void report_not_finite_amplitude(const char* name, const double* amp, std::int32_t samples) {
+    std::int32_t n = 0;
+    while (n < samples && std::isfinite(amp[n])) ++n;
+    if (n == samples) return;
+    const textio::FilePlace place = textio::place_in_file(name, textio::pair_offset(name, n));
+    textio::diagnose(program_name,
+                     "%s: amplitude %g is not a finite number, and neither is a composite that "
+                     "takes it",
+                     textio::line_location(name, place.line).c_str(), amp[n]);
+}
+
 programs::Failure too_many_samples(const char* name) {
     const textio::FilePlace place =
         textio::place_in_file(name, textio::pair_offset(name, row_samples - 1));
@@ -80,7 +93,7 @@ programs::Failure too_many_samples(const char* name) {
 // The line of files.in that holds name `index` (from 0).
 std::int32_t list_line_of_name(std::int32_t index) {
     textio::InStream names_again;
-    if (!names_again.open_file(programs::list_file_name)) return 0;
+    if (!names_again.open_regular_file(programs::list_file_name)) return 0;
     programs::FileName name;
     for (std::int32_t i = 0; i < index; ++i) textio::read_list_name(names_again, name);
     names_again.skip_whitespace();
@@ -126,6 +139,7 @@ programs::Result<HistoryNames> load_histories(textio::OutStream& console, Histor
             if (load.failure == RowFailure::too_many_samples) return too_many_samples(names[row]);
             if (load.failure == RowFailure::read_error)
                 return programs::cannot_read_file(names[row]);
+            report_not_finite_amplitude(names[row], histories.amp[row], load.samples);
             histories.samples[row] = load.samples;
             if (load.samples - 1 > histories.nmax) histories.nmax = load.samples - 1;
             ++histories.nfiles;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -323,9 +324,14 @@ Answers ask_questions(textio::OutStream& console, const BatchOptions& batch) {
 // A run that wrote no composite names no file: an older composite.out may
 // still be there, from another run.
 programs::Failure no_composite(const morvill::SearchOutcome& outcome) {
-    return programs::failure(
-        "\n No composite was written: %s. \n",
-        outcome.trials_run > 0 ? "no trial gave an RMS above 0" : "no trial was run");
+    const char* reason = "no trial was run";
+    if (outcome.trials_run > 0)
+        reason = outcome.trials_not_a_number == outcome.trials_run
+                     ? "every trial gave an RMS that is not a number"
+                 : outcome.trials_not_a_number > 0
+                     ? "no trial gave an RMS above 0, and some gave one that is not a number"
+                     : "no trial gave an RMS above 0";
+    return programs::failure("\n No composite was written: %s. \n", reason);
 }
 
 // The road of the run; a failure ends it where it happens.
@@ -400,12 +406,20 @@ programs::Outcome run(textio::OutStream& console, const programs::CommandLine& o
 }  // namespace
 
 int main(int argc, char** argv) {
+    textio::open_closed_standard_streams();
     const programs::CommandLine options = programs::parse_command_line(argc, argv, program_info);
     const morvill::SrsRequest srs_request = read_srs_options(options);
     const BatchOptions batch = read_options(options);
     textio::set_key_waits(!batch.no_wait);
     textio::OutStream console;
     console.open_console();
-    const programs::Outcome outcome = run(console, options, srs_request, batch);
+    programs::Outcome outcome;
+    // An allocation that fails, on any of the run's threads, ends the run
+    // here; the files it was writing have been removed on the way out.
+    try {
+        outcome = run(console, options, srs_request, batch);
+    } catch (const std::bad_alloc&) {
+        outcome = programs::failure("\n Out of memory \n");
+    }
     return programs::end_run(console, outcome);
 }

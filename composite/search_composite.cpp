@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -103,6 +104,7 @@ bool take_group(SearchState& state, const GroupSlot& slot) {
     const double length = state.histories.nmax;
     for (std::int32_t g = 0; g < slot.count; ++g) {
         double rms = std::sqrt(slot.sumsq[g] / length);
+        if (std::isnan(rms)) ++state.outcome.trials_not_a_number;
         if (!(rms > state.best_rms)) continue;
         state.best_rms = rms;
         if (!state.sink.trial_improved(slot.first + g, rms, slot.draws[g])) return false;
@@ -161,8 +163,15 @@ public:
           groups_(groups),
           slots_(static_cast<std::size_t>(workers) * slots_per_worker * task_groups),
           evaluated_(slots_.size(), false) {
-        for (std::int32_t w = 0; w < workers; ++w) threads_.emplace_back([this] { work(); });
+        // A thread the system cannot start leaves the groups to the others;
+        // with none, the caller searches on its own thread.
+        try {
+            for (std::int32_t w = 0; w < workers; ++w) threads_.emplace_back([this] { work(); });
+        } catch (const std::exception&) {
+        }
     }
+
+    std::int32_t started() const { return static_cast<std::int32_t>(threads_.size()); }
     ~GroupPipeline() { stop(); }
 
     std::int32_t capacity() const { return static_cast<std::int32_t>(slots_.size()); }
@@ -183,7 +192,15 @@ public:
     void wait_for(std::int32_t group) {
         std::unique_lock<std::mutex> lock(mutex_);
         std::size_t index = group % slots_.size();
-        group_done_.wait(lock, [&] { return evaluated_[index]; });
+        group_done_.wait(lock, [&] { return evaluated_[index] || failure_; });
+        // A worker that could not go on (no memory for its tables): its
+        // failure ends the search here, on the calling thread.
+        if (failure_) {
+            const std::exception_ptr failure = failure_;
+            lock.unlock();
+            stop();
+            std::rethrow_exception(failure);
+        }
         evaluated_[index] = false;
     }
 
@@ -199,6 +216,18 @@ public:
 
 private:
     void work() {
+        try {
+            evaluate_groups();
+        } catch (...) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (!failure_) failure_ = std::current_exception();
+            }
+            group_done_.notify_all();
+        }
+    }
+
+    void evaluate_groups() {
         auto scratch = std::make_unique<GroupTables>();
         for (;;) {
             std::int32_t first;
@@ -236,11 +265,13 @@ private:
     std::int32_t drawn_ = 0;
     std::int32_t claimed_ = 0;
     bool stopping_ = false;
+    std::exception_ptr failure_;
 };
 
 bool search_on_workers(SearchState& state, const DrawRule& rule, std::int32_t trials,
                        std::int32_t groups, std::int32_t workers) {
     GroupPipeline pipeline(state.histories, workers, groups_per_task(state.histories), groups);
+    if (pipeline.started() == 0) return search_on_this_thread(state, rule, trials, groups);
     std::uint32_t rand_state = rand15_start_state;
     std::int32_t drawn = 0;
     for (std::int32_t taken = 0; taken < groups; ++taken) {
@@ -302,7 +333,7 @@ programs::Result<SearchOutcome> search_composite(ImprovementSink& sink, const Hi
     const bool written = threads <= 1 ? search_on_this_thread(state, rule, trials, groups)
                                       : search_on_workers(state, rule, trials, groups, threads);
     sink.clear_progress();
-    if (!written) return programs::cannot_write(sink.failed_file());
+    if (!written) return programs::cannot_replace(sink.failed_file());
     return outcome;
 }
 

@@ -20,6 +20,7 @@ struct Improvement {
 // What a search found, for the stages that follow it.
 struct SearchOutcome {
     std::int32_t trials_run = 0;
+    std::int32_t trials_not_a_number = 0;   // RMS nan: infinite amplitudes of both signs
     std::vector<Improvement> improvements;  // in trial order; empty: nothing written
     TrialDraws best_draws{};                // the last improvement's placement
     std::int32_t largest_draw_shift = 0;    // the largest shift a draw can give

@@ -103,6 +103,26 @@ SyncFailure first_sync_failure(const SpectrumSet& set) {
     return {false, 0, 0, 0};
 }
 
+programs::Outcome require_first_spectrum_in_band(const SpectrumSet& set, double fmin, double fmax,
+                                                 const programs::FileName* names) {
+    if (set.count[0] > 0) return {};
+    if (fmin > fmax)
+        textio::diagnose(program_name,
+                         "the spectra share no band: the highest first frequency, %g Hz, is above "
+                         "the lowest last frequency, %g Hz, so %s has no point in it",
+                         fmin, fmax, names[0]);
+    else
+        textio::diagnose(program_name,
+                         "%s has no point in the common band, %g Hz to %g Hz, so it gives no "
+                         "frequency step for the tolerance of the synchronization check",
+                         names[0], fmin, fmax);
+    return programs::failure_with_key_wait(
+        "\n Error: the first SRS file, %s, has no point in the common band. \n"
+        "\n\n   Please open %s to check file status. \n"
+        "\n\n Press any key to exit.",
+        names[0], report_file_name);
+}
+
 programs::Outcome check_frequency_sync(const SpectrumSet& set, const programs::FileName* names) {
     const SyncFailure failure = first_sync_failure(set);
     if (!failure.found) return {};

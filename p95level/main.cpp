@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <new>
 #include <utility>
 
 #include "answers.h"
@@ -23,6 +24,7 @@
 #include "level_method.h"
 #include "instream.h"
 #include "level_plot.h"
+#include "not_finite_levels.h"
 #include "output.h"
 #include "p95_statistics.h"
 #include "run_end.h"
@@ -169,8 +171,10 @@ void write_banner(textio::OutStream& out, std::int32_t fewest_spectra) {
     textio::print(out, "\n\n   Press any key to continue.\n\n");
 }
 
+// Never through what is there: a link is replaced, not followed, a FIFO
+// never opened, and the text is put in place whole when it is closed.
 programs::Outcome create_output(textio::OutStream& stream, const char* file_name) {
-    if (stream.create(file_name)) return {};
+    if (stream.create_in_place_of(file_name)) return {};
     return programs::failure(" Failed to create file: %s \n", file_name);
 }
 
@@ -277,10 +281,12 @@ programs::Outcome run(textio::OutStream& console, const programs::CommandLine& o
     if (programs::Outcome failed = write_file_status(console, names, report, spectra,
                                                      method.named ? method.description : ""))
         return failed;
+    if (programs::Outcome failed = require_first_spectrum_in_band(spectra, listed.fmin, listed.fmax, names)) return failed;
     if (programs::Outcome failed = check_frequency_sync(spectra, names)) return failed;
     const P95Levels levels =
         compute_p95_50(console, spectra, distribution, method, result, batch.digits);
     if (!result.close()) return programs::cannot_write(result_file_name);
+    report_not_finite_levels(spectra, names, listed.not_finite, levels);
     if (options.has(plot_option))
         if (programs::Outcome failed =
                 write_level_plot(names, spectra, distribution, method, levels))
@@ -295,6 +301,7 @@ programs::Outcome run(textio::OutStream& console, const programs::CommandLine& o
 }  // namespace kestov
 
 int main(int argc, char** argv) {
+    textio::open_closed_standard_streams();
     const programs::CommandLine options =
         programs::parse_command_line(argc, argv, kestov::program_info);
     const kestov::LevelChoice level_choice = kestov::level_options(options);
@@ -302,6 +309,13 @@ int main(int argc, char** argv) {
     textio::set_key_waits(!batch.no_wait);
     textio::OutStream console;
     console.open_console();
-    const programs::Outcome outcome = kestov::run(console, options, level_choice, batch);
+    programs::Outcome outcome;
+    // An allocation that fails, on any of the run's threads, ends the run
+    // here; the files it was writing have been removed on the way out.
+    try {
+        outcome = kestov::run(console, options, level_choice, batch);
+    } catch (const std::bad_alloc&) {
+        outcome = programs::failure("\n Out of memory \n");
+    }
     return programs::end_run(console, outcome);
 }

@@ -89,6 +89,7 @@ struct RowLoad {
     bool needs_carried_a;
     bool assigns_a;
     double last_a;  // the target a as the file leaves it
+    NotFiniteAmplitude not_finite;
     std::int32_t count;
     double span;  // last kept frequency minus the first
 };
@@ -125,6 +126,7 @@ RowLoad load_row(textio::InStream& data, const char* name, double* freq, double*
             break;
         }
         a_known = true;
+        const double read_a = a;
         // The logarithm replaces the target itself: a later read that leaves
         // a unassigned transforms it again.
         if (band.lognormal) {
@@ -136,6 +138,8 @@ RowLoad load_row(textio::InStream& data, const char* name, double* freq, double*
             a = std::log10(a);
         }
         if (band.fmin <= f && f <= band.fmax) {
+            if (!std::isfinite(a) && !load.not_finite.found)
+                load.not_finite = {true, pairs, load.count, read_a};
             freq[load.count] = f;
             amp[load.count] = a;
             ++load.count;
@@ -186,7 +190,7 @@ programs::Result<SpectrumList> find_common_band(textio::OutStream& console, text
     const std::int32_t files = got.count < max_spectra ? got.count : max_spectra;
     const std::int32_t threads = programs::loading_threads(options, names.get(), files);
     SpectrumList listed{std::move(names), files, initial_fmin, initial_fmax, 0.0,
-                        std::vector<char>(files, 0), programs::OrderedLoader(threads)};
+                        std::vector<char>(files, 0), {}, programs::OrderedLoader(threads)};
     const programs::FileName* name = listed.names.get();
 
     std::vector<BandScan> scans(files);
@@ -231,6 +235,7 @@ programs::Outcome load_spectra(SpectrumList& listed, std::int32_t distribution, 
     const KeptRange band{listed.fmin, listed.fmax, distribution == lognormal_distribution};
 
     std::vector<RowLoad> loads(files);
+    listed.not_finite.assign(files, NotFiniteAmplitude{});
     double a = listed.first_pass_a;
     programs::Outcome failed = listed.loader.run(
         files,
@@ -254,6 +259,7 @@ programs::Outcome load_spectra(SpectrumList& listed, std::int32_t distribution, 
                                                load.stop.pairs);
             if (load.assigns_a) a = load.last_a;
 
+            listed.not_finite[s] = load.not_finite;
             const std::int32_t n = load.count;
             set.count[s] = n;
             // No kept point leaves the span at 0, and 0 / 0 is NaN on purpose.

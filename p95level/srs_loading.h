@@ -14,6 +14,16 @@
 
 namespace kestov {
 
+// A spectrum's first kept point whose amplitude is not a finite number
+// (1e400 reads as infinity), which makes the statistics at its index
+// not finite either.
+struct NotFiniteAmplitude {
+    bool found = false;
+    std::int32_t pair = 0;   // in the file, from 0, as read_pair counts them
+    std::int32_t point = 0;  // kept index
+    double amplitude = 0.0;  // as read, before any logarithm
+};
+
 // What the first pass found, for the stages after it.
 struct SpectrumList {
     // In list order; one slot more than there are table rows, so that a
@@ -27,6 +37,8 @@ struct SpectrumList {
     // before its end (reported then, so not again).
     double first_pass_a = 0.0;
     std::vector<char> stopped_in_first_pass;
+    // Set by the second pass, per file.
+    std::vector<NotFiniteAmplitude> not_finite;
     // The threads and their readers, chosen once for both passes from the
     // sizes of the files.
     programs::OrderedLoader loader;

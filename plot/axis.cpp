@@ -22,6 +22,14 @@ constexpr double end_slack = 1e-9;
 // ends of double that every power of ten involved stays normal.
 constexpr double smallest_log_end = 1e-300;
 constexpr double largest_log_end = 1e300;
+// A linear axis keeps its ends, steps and tick values finite and its step's
+// power of ten normal: ends beyond this are cut to it, and a range narrower
+// than the smallest span (or about a value nearer 0 than the smallest
+// magnitude) is widened as a single value is.
+constexpr double largest_linear_end = 1e300;
+constexpr double smallest_linear_span = 1e-290;
+constexpr double smallest_linear_magnitude = 1e-280;
+constexpr double off_axis_reach = 1e3;
 
 // 10^k as the nearest double: built from exact powers, so labels and ends
 // do not depend on the platform's pow().
@@ -54,6 +62,10 @@ double multiple_above(double value) {
     std::int32_t k = decade_of(value);
     double m = std::ceil(value / power_of_ten(k));
     return multiple_of_power(m, k);
+}
+
+double within_linear_ends(double value) {
+    return std::fmin(std::fmax(value, -largest_linear_end), largest_linear_end);
 }
 
 bool within(double value, double lo, double hi) {
@@ -90,6 +102,9 @@ void label_ends(Axis& axis) {
 }  // namespace
 
 void Range::include(double value) {
+    // No axis can place an infinity or a NaN; the pictures count and name
+    // what they leave out.
+    if (!std::isfinite(value)) return;
     if (empty || value < min) min = value;
     if (empty || value > max) max = value;
     empty = false;
@@ -99,12 +114,19 @@ double Axis::to_pixel(double value) const {
     double t = scale == Scale::log ? std::log10(value) : value;
     double t_lo = scale == Scale::log ? std::log10(lo) : lo;
     double t_hi = scale == Scale::log ? std::log10(hi) : hi;
+    // A value far beyond an end (the largest doubles beside an axis cut at
+    // 1e300) is placed as far off as this many axis lengths, which keeps its
+    // pixel finite; values on the axis are untouched.
+    const double reach = (t_hi - t_lo) * off_axis_reach;
+    t = std::fmin(std::fmax(t, t_lo - reach), t_hi + reach);
     return pixel_lo + (t - t_lo) / (t_hi - t_lo) * (pixel_hi - pixel_lo);
 }
 
 Axis make_log_axis(const Range& range, double pixel_lo, double pixel_hi, Ends ends) {
-    double low = range.empty ? 1.0 : std::fmax(range.min, smallest_log_end);
-    double high = range.empty ? 10.0 : std::fmin(range.max, largest_log_end);
+    // Nothing at or below zero can be shown: such a range is drawn as empty.
+    const bool positive = !range.empty && range.max > 0.0;
+    double low = positive ? std::fmax(range.min, smallest_log_end) : 1.0;
+    double high = positive ? std::fmax(std::fmin(range.max, largest_log_end), smallest_log_end) : 10.0;
     double log_low = std::log10(low);
     double log_high = std::log10(high);
     if (log_high - log_low < min_log_span) {
@@ -149,10 +171,11 @@ Axis make_log_axis(const Range& range, double pixel_lo, double pixel_hi, Ends en
 
 Axis make_linear_axis(const Range& range, double pixel_lo, double pixel_hi, bool whole_steps,
                       Ends ends) {
-    double low = range.empty ? 0.0 : range.min;
-    double high = range.empty ? 1.0 : range.max;
-    if (!(high > low)) {
-        double half_width = low == 0.0 ? 1.0 : 0.1 * std::fabs(low);
+    double low = range.empty ? 0.0 : within_linear_ends(range.min);
+    double high = range.empty ? 1.0 : within_linear_ends(range.max);
+    if (!(high - low >= smallest_linear_span)) {
+        double half_width =
+            std::fabs(low) < smallest_linear_magnitude ? 1.0 : 0.1 * std::fabs(low);
         low -= half_width;
         high += half_width;
     }

@@ -9,7 +9,7 @@ programs::Outcome write_svg_file(const char* file_name, const std::string& docum
         return programs::cannot_write(file_name);
     file.write(document.data(), document.size());
     if (!textio::commit_temporary_file(file, partial, file_name))
-        return programs::cannot_write(file_name);
+        return programs::cannot_replace(file_name);
     return {};
 }
 

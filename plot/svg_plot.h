@@ -45,7 +45,8 @@ struct Axis {
     double to_pixel(double value) const;
 };
 
-// The smallest and largest of the values offered; empty until the first.
+// The smallest and largest of the finite values offered (infinities and
+// NaN are passed over); empty until the first.
 struct Range {
     double min = 0.0;
     double max = 0.0;
@@ -70,7 +71,8 @@ enum class Ends { tight, headroom };
 Axis make_log_axis(const Range& range, double pixel_lo, double pixel_hi, Ends ends = Ends::tight);
 
 // A linear axis with its ends and ticks on a 1, 2 or 5 step; with
-// whole_steps no step is below 1 (for counts such as trials).
+// whole_steps no step is below 1 (for counts such as trials). Ends beyond
+// +-1e300 are cut there, so every tick is finite.
 Axis make_linear_axis(const Range& range, double pixel_lo, double pixel_hi, bool whole_steps,
                       Ends ends = Ends::tight);
 

@@ -12,6 +12,12 @@ Failure cannot_write(const char* file_name) {
     return failure("\n Failed to write file: %s \n", file_name);
 }
 
+Failure cannot_replace(const char* file_name) {
+    if (textio::is_write_protected(file_name))
+        return failure("\n %s is write-protected: it is not replaced. \n", file_name);
+    return cannot_write(file_name);
+}
+
 int end_run(textio::OutStream& console, const Outcome& outcome) {
     if (!outcome) return 0;
     console.write(outcome->console_text.data(), outcome->console_text.size());

@@ -52,6 +52,11 @@ Failure failure_with_key_wait(const char* format_text, const Args&... args) {
 // its place): " Failed to write file: NAME ".
 Failure cannot_write(const char* file_name);
 
+// A file written whole and then put in place that could not be replaced:
+// " NAME is write-protected: it is not replaced. " when it is, otherwise as
+// cannot_write.
+Failure cannot_replace(const char* file_name);
+
 // Ends the run and gives the exit status: 0 without a failure. A failure
 // shows its text and, when it asks for one, waits for a key. A console
 // window made for this process alone (Windows, started by a double-click)

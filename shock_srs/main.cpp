@@ -5,6 +5,7 @@
 // gives the answer), the spectra worked out on the workers, then reported in
 // list order, the files, the picture, the closing messages.
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -143,10 +144,18 @@ programs::Outcome run(textio::OutStream& console, const GivenSettings& given,
 
 int main(int argc, char** argv) {
     using namespace shock_srs;
+    textio::open_closed_standard_streams();
     const programs::CommandLine options = programs::parse_command_line(argc, argv, program_info);
     const GivenSettings given = read_options(options, program_info);
     textio::OutStream console;
     console.open_console();
-    const programs::Outcome outcome = run(console, given, options);
+    programs::Outcome outcome;
+    // An allocation that fails, on any of the run's threads, ends the run
+    // here; the files it was writing have been removed on the way out.
+    try {
+        outcome = run(console, given, options);
+    } catch (const std::bad_alloc&) {
+        outcome = programs::failure("\n Out of memory \n");
+    }
     return programs::end_run(console, outcome);
 }

@@ -20,6 +20,12 @@ void wait_for_key();
 void set_key_waits(bool enabled);
 bool key_waits_enabled();
 
+// A program started with standard input, output or error closed would find
+// its first opened file under that number, and read its answers from it or
+// write its console or diagnostics into it: each closed one is opened on
+// the null device instead. Called first in main.
+void open_closed_standard_streams();
+
 // Windows: whether the console was made for this process alone, so it
 // closes when the process ends; always false elsewhere.
 bool console_is_own();

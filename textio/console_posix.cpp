@@ -1,5 +1,6 @@
 // The key wait on POSIX systems: one key press from the controlling terminal.
 #include "console.h"
+#include "internal/process_end.h"
 
 #include <cerrno>
 #include <csignal>
@@ -19,58 +20,6 @@ constexpr unsigned char escape = 0x1B;
 // terminal sends a whole sequence in one write, so its bytes are there at
 // once; 40 ms is still far below the gap between two presses of Escape.
 constexpr int sequence_gap_ms = 40;
-
-// Signals whose default action ends the process while the terminal is raw.
-constexpr int ending_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr int ending_signal_count = sizeof ending_signals / sizeof ending_signals[0];
-
-// Shared with the signal handler; set before the handlers are installed.
-int waiting_tty = -1;
-termios settings_before_wait;
-
-struct SavedHandlers {
-    struct sigaction action[ending_signal_count];
-    bool replaced[ending_signal_count];
-};
-
-void restore_terminal_and_end(int signal_number) {
-    tcsetattr(waiting_tty, TCSANOW, &settings_before_wait);
-
-    struct sigaction default_action {};
-    default_action.sa_handler = SIG_DFL;
-    sigemptyset(&default_action.sa_mask);
-    sigaction(signal_number, &default_action, nullptr);
-
-    // The signal is blocked while its handler runs; unblocking it delivers
-    // the raised copy here, with the default action.
-    sigset_t this_signal;
-    sigemptyset(&this_signal);
-    sigaddset(&this_signal, signal_number);
-    sigprocmask(SIG_UNBLOCK, &this_signal, nullptr);
-    raise(signal_number);
-}
-
-// Only signals that would end the process get the handler: one the process
-// ignores (nohup) must stay ignored, and one it catches is its own business.
-void install_restoring_handlers(SavedHandlers& saved) {
-    struct sigaction restoring {};
-    restoring.sa_handler = restore_terminal_and_end;
-    sigemptyset(&restoring.sa_mask);
-    for (int signal_number : ending_signals) sigaddset(&restoring.sa_mask, signal_number);
-
-    for (int i = 0; i < ending_signal_count; ++i) {
-        saved.replaced[i] = false;
-        if (sigaction(ending_signals[i], nullptr, &saved.action[i]) != 0) continue;
-        if (saved.action[i].sa_handler != SIG_DFL) continue;
-        saved.replaced[i] = sigaction(ending_signals[i], &restoring, nullptr) == 0;
-    }
-}
-
-void restore_handlers(const SavedHandlers& saved) {
-    for (int i = 0; i < ending_signal_count; ++i) {
-        if (saved.replaced[i]) sigaction(ending_signals[i], &saved.action[i], nullptr);
-    }
-}
 
 // No echo, no line editing, and every control key (Ctrl+C, Ctrl+Z, Ctrl+\,
 // Ctrl+S, Ctrl+Q, Ctrl+V, a break) delivered as a byte instead of acting.
@@ -165,26 +114,36 @@ void wait_for_key() {
     // with answers typed ahead.
     int tty = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (tty < 0) return;
+    termios settings_before_wait;
     if (tcgetattr(tty, &settings_before_wait) != 0) {
         close(tty);
         return;
     }
-    waiting_tty = tty;
-
     // Handlers first, so no moment exists in which a signal could end the
-    // process with the terminal raw. TCSANOW, not TCSAFLUSH: a key pressed
-    // before the wait must stay in the queue and end it.
-    SavedHandlers saved_handlers;
-    install_restoring_handlers(saved_handlers);
+    // process with the terminal raw; they are the ones that also remove the
+    // temporary files. TCSANOW, not TCSAFLUSH: a key pressed before the wait
+    // must stay in the queue and end it.
+    internal::WaitHandlers wait_handlers;
+    internal::install_wait_handlers(wait_handlers);
+    internal::set_raw_terminal(tty, settings_before_wait);
     termios raw = raw_settings(settings_before_wait);
     if (tcsetattr(tty, TCSANOW, &raw) == 0) {
         take_one_key(tty);
         tcsetattr(tty, TCSANOW, &settings_before_wait);
     }
-    restore_handlers(saved_handlers);
+    internal::clear_raw_terminal();
+    internal::restore_wait_handlers(wait_handlers);
 
-    waiting_tty = -1;
     close(tty);
+}
+
+void open_closed_standard_streams() {
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free number is this one, as the ones below are open.
+        int opened = open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != descriptor) close(opened);
+    }
 }
 
 // A terminal belongs to the shell that started the program and stays open

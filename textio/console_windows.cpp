@@ -4,6 +4,9 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <windows.h>
 
 namespace textio {
@@ -116,6 +119,18 @@ void hold_own_console() {
     WriteFile(console, prompt, sizeof prompt - 1, &written, nullptr);
     CloseHandle(console);
     wait_for_key();
+}
+
+void open_closed_standard_streams() {
+    // A process started without a standard handle has a C stream without
+    // a descriptor, or a descriptor without a handle.
+    std::FILE* const streams[] = {stdin, stdout, stderr};
+    const char* const modes[] = {"r", "w", "w"};
+    for (int i = 0; i < 3; ++i) {
+        const int descriptor = _fileno(streams[i]);
+        if (descriptor >= 0 && _get_osfhandle(descriptor) != -1) continue;
+        std::freopen("NUL", modes[i], streams[i]);
+    }
 }
 
 }  // namespace textio

@@ -80,7 +80,7 @@ std::string quoted_text(const char* bytes, std::size_t length) {
 FilePlace place_in_file(const char* name, std::uint64_t offset) {
     FilePlace place;
     InStream file;
-    if (!file.open_file(name)) return place;
+    if (!file.open_regular_file(name)) return place;
     std::uint64_t line = 1;
     std::uint64_t column = 1;
     for (std::uint64_t left = offset; left > 0;) {
@@ -114,7 +114,7 @@ std::string line_location(const char* name, std::int32_t line) {
 
 std::uint64_t pair_offset(const char* name, std::int32_t index) {
     InStream file;
-    if (!file.open_file(name)) return 0;
+    if (!file.open_regular_file(name)) return 0;
     double x = 0.0;
     double y = 0.0;
     for (std::int32_t pair = 0; pair < index && read_pair(file, x, y) > 0; ++pair) {
@@ -126,6 +126,14 @@ std::uint64_t pair_offset(const char* name, std::int32_t index) {
 void report_reading_stopped(const char* program, const char* name, std::uint64_t offset,
                             std::int32_t pairs) {
     const FilePlace place = place_in_file(name, offset);
+    if (place.line == 0) {
+        // Not read again (a FIFO, a device): only the count of bytes is known.
+        diagnose(program,
+                 "%s: reading stopped at byte %ld, where no number begins; %ld %s read, the rest "
+                 "of the file is not used",
+                 name, saturated(offset + 1), pairs, pairs == 1 ? "pair" : "pairs");
+        return;
+    }
     diagnose(program,
              "%s: reading stopped at %s, which is not a number; %ld %s read, the rest of the file "
              "is not used",

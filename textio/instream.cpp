@@ -147,6 +147,18 @@ bool InStream::open_file(const char* name) {
     return true;
 }
 
+bool InStream::open_regular_file(const char* name) {
+#ifndef _WIN32
+    // Looked at before the open: opening a FIFO itself waits for a writer.
+    struct stat status;
+    if (stat(name, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close();
+        return false;
+    }
+#endif
+    return open_file(name);
+}
+
 void InStream::open_standard_input() {
     close();
     start(Source::standard_input, read_standard_input, nullptr);

@@ -37,6 +37,11 @@ public:
     // false when the file cannot be opened, or names a folder (refused
     // alike on every platform).
     bool open_file(const char* name);
+    // open_file for a second look at a file already read (the diagnostics):
+    // false for anything but a regular file, which is never opened, since a
+    // FIFO would wait for a writer that is gone and a device may not give
+    // the same bytes again.
+    bool open_regular_file(const char* name);
     void open_standard_input();
     // The bytes of `read` instead of a file's (a test seam: a source that
     // fails where a file cannot be made to). rewind() starts the buffer

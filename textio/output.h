@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "format.h"
 
@@ -28,8 +29,17 @@ public:
     ~OutStream();
 
     bool create(const char* name);  // create or truncate; false on failure
+    // The file `target` without ever opening what is there now: `target` is
+    // first replaced by an empty file (a link, hard or symbolic, is replaced
+    // and not followed, and a FIFO is never opened), then the text is
+    // written under a temporary name and put in its place by close(), so
+    // two runs at once never mix one file. A stream destroyed before close()
+    // leaves the empty file. False on failure, with errno set.
+    bool create_in_place_of(const char* target);
     void open_console();
-    bool close();  // false when any write or the close itself failed
+    // false when any write or the close itself failed (then a file of
+    // create_in_place_of stays empty)
+    bool close();
     bool is_open() const { return file_ != nullptr; }
 
     void write(const char* text, std::size_t length);
@@ -38,12 +48,15 @@ public:
 private:
     friend bool create_temporary_file(OutStream& out, const char* target, TemporaryName& name);
     // Takes over the descriptor of a temporary file just created.
-    bool adopt_temporary(int descriptor);
+    bool adopt_temporary(int descriptor, int slot);
+    void abandon();  // closes and removes an uncommitted temporary file
 
     std::FILE* file_ = nullptr;
     bool console_ = false;
     bool flush_each_message_ = false;
-    bool temporary_ = false;
+    int temporary_slot_ = -1;  // the clean-up slot of a temporary file
+    std::string in_place_name_;  // create_in_place_of: the temporary's name
+    std::string in_place_target_;
 };
 
 // Writes one message to the stream; on the console it is one message.
@@ -58,22 +71,35 @@ void print(OutStream& out, const char* format, const Args&... args) {
 
 // A file written whole under a temporary name beside its target, then put
 // in its place in one step (see replace_file), so the target always holds a
-// whole file. The name is new for every write ("TARGET.PID-N.tmp") and is
-// created exclusively; while the file exists, an interrupt (Ctrl+C, a
-// termination request, a closed terminal) removes it before the process
-// ends. One temporary file at a time: the interrupt handlers know one name.
+// whole file. The name is new and unpredictable for every write
+// ("TARGET.PID-RANDOM.tmp") and is created exclusively; while the file
+// exists, every signal that ends the process and can be caught (Ctrl+C, a
+// termination request, a closed terminal, Ctrl+\, a timer, ...) removes it
+// before the process ends. A few temporary files may exist at a time.
+// On failure `error` holds the system's reason (errno).
 constexpr std::size_t temporary_name_capacity = 300;
 struct TemporaryName {
     char text[temporary_name_capacity];
+    int slot = -1;
+    int error = 0;
 };
 bool create_temporary_file(OutStream& out, const char* target, TemporaryName& name);
-// Closes `out` and puts the file in place of `target`; on any failure the
-// temporary file is removed and false returned.
+// Closes `out` and puts the file in place of `target`, with the permission
+// bits `target` had; on any failure the temporary file is removed and false
+// returned. A write-protected `target` (a regular file without its owner's
+// write permission) is not replaced: errno is EACCES.
 bool commit_temporary_file(OutStream& out, const TemporaryName& name, const char* target);
 
 // Replaces `target` by `source` in one step, so a reader of `target` sees
 // either the old or the new file, never a partial one. On failure the source
 // file is removed and false is returned.
 bool replace_file(const char* source, const char* target);
+
+// A regular file without its owner's write permission (read-only on
+// Windows): the programs do not replace it.
+bool is_write_protected(const char* name);
+
+// The system's words for an errno value, for a diagnostic.
+std::string system_reason(int error);
 
 }  // namespace textio

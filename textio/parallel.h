@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -13,17 +15,36 @@ namespace textio {
 // (never more threads than items), which have ended when this returns.
 // Items are taken in increasing order, so a caller that stops early can
 // tell which items were never started.
+//
+// A thread the system cannot start leaves the work to the threads that did
+// start (the calling one at least), with the same result. What a piece of
+// work throws (an allocation that failed) is thrown here, on the calling
+// thread, once every thread has ended.
 template <class Work>
 void for_each_item(std::int32_t threads, std::int32_t items, Work&& work) {
     std::atomic<std::int32_t> next{0};
+    std::mutex failure_mutex;
+    std::exception_ptr failure;
     auto run = [&](std::int32_t worker) {
-        for (std::int32_t item = next++; item < items; item = next++) work(item, worker);
+        try {
+            for (std::int32_t item = next++; item < items; item = next++) work(item, worker);
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(failure_mutex);
+            if (!failure) failure = std::current_exception();
+            next = items;  // the others stop after their current item
+        }
     };
     std::vector<std::thread> started;
-    for (std::int32_t worker = 1; worker < threads && worker < items; ++worker)
-        started.emplace_back(run, worker);
+    try {
+        started.reserve(static_cast<std::size_t>(threads > 1 ? threads - 1 : 0));
+        for (std::int32_t worker = 1; worker < threads && worker < items; ++worker)
+            started.emplace_back(run, worker);
+    } catch (const std::exception&) {
+        // Fewer threads than asked: no thread or no memory for another.
+    }
     run(0);
     for (std::thread& thread : started) thread.join();
+    if (failure) std::rethrow_exception(failure);
 }
 
 // for_each_item for work that can fail: work(item, worker) returns true when

@@ -6,6 +6,8 @@
 // commas never reach it.
 #include "readers.h"
 
+#include "format.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
@@ -27,11 +29,16 @@ bool is_sign(int byte) { return byte == '+' || byte == '-'; }
 // The bytes from the stream's position on, seen contiguously. The window is
 // widened only when the scan needs a byte that is not buffered yet, so on a
 // terminal the scan never waits for more than the number being typed.
+constexpr std::size_t window_limit = std::size_t{1} << 16;
+
 class TokenWindow {
 public:
     explicit TokenWindow(InStream& in) : in_(in) { widen(0); }
 
     int at(std::size_t index) {
+        // A look-ahead check (the first line's columns) sees at most this
+        // much; beyond it the window reads as ended.
+        if (index >= window_limit) return -1;
         if (index >= size_ && !widen(index)) return -1;
         return static_cast<unsigned char>(bytes_[index]);
     }
@@ -197,17 +204,102 @@ bool scan_common_number(const char* text, std::size_t size, double& x, std::size
     return true;
 }
 
+// A number of any length, taken byte by byte as the stream delivers it, so
+// no token is ever held whole. Every digit that can decide the rounding of
+// a double is kept: the exact value of a number halfway between two
+// doubles has at most 767 significant digits. Past the kept ones a digit
+// only moves the decimal point (in the integer part) or, when it is not
+// zero, is remembered as one more digit 1 at the end (a sticky digit),
+// which puts the shortened value on the same side of every halfway point as
+// the whole one. The result is that of converting the whole text.
+constexpr std::size_t kept_digits = 800;
+// Beyond this decimal exponent every value with at most kept_digits + 1
+// digits is infinity or zero; capping keeps the text short.
+constexpr std::int64_t exponent_limit = 100000;
+
+Scan scan_streamed_number(InStream& in, double& x) {
+    char text[kept_digits + 40];
+    std::size_t length = 0;
+    const bool negative = in.peek() == '-';
+    if (is_sign(in.peek())) {
+        if (negative) text[length++] = '-';
+        in.advance();
+    }
+    const std::size_t first_digit = length;
+    std::int64_t scale = 0;  // value = kept digits x 10^scale
+    bool sticky = false;
+    bool any_digit = false;
+    auto take_digits = [&](bool fraction) {
+        for (int byte = in.peek(); is_digit(byte); byte = in.peek()) {
+            any_digit = true;
+            const std::size_t kept = length - first_digit;
+            if (kept == 0 && byte == '0') {
+                if (fraction) --scale;  // a leading zero moves the point only
+            } else if (kept < kept_digits) {
+                text[length++] = static_cast<char>(byte);
+                if (fraction) --scale;
+            } else {
+                sticky = sticky || byte != '0';
+                if (!fraction) ++scale;
+            }
+            in.advance();
+        }
+    };
+    take_digits(false);
+    if (in.peek() == '.') {
+        in.advance();
+        take_digits(true);
+    }
+    if (!any_digit) return Scan::failed;
+
+    int mark = in.peek();
+    if (mark == 'e' || mark == 'E') {
+        in.advance();
+        const bool negative_exponent = in.peek() == '-';
+        if (is_sign(in.peek())) in.advance();
+        std::int64_t exponent = 0;
+        for (int byte = in.peek(); is_digit(byte); byte = in.peek()) {
+            if (exponent < exponent_cap) exponent = exponent * 10 + (byte - '0');
+            in.advance();
+        }
+        scale += negative_exponent ? -exponent : exponent;
+    }
+
+    if (length == first_digit) {  // only zeros
+        x = negative ? -0.0 : 0.0;
+        return Scan::converted;
+    }
+    if (sticky) {
+        text[length++] = '1';
+        --scale;
+    }
+    if (scale > exponent_limit) scale = exponent_limit;
+    if (scale < -exponent_limit) scale = -exponent_limit;
+    const FormatArg args[] = {static_cast<std::int32_t>(scale)};
+    text[length] = '\0';
+    length += format_to(text + length, sizeof text - length, "e%ld", args, 1);
+    x = convert_number(text, text + length);
+    return Scan::converted;
+}
+
 }  // namespace
+
+constexpr std::size_t longest_consumed_name = std::size_t{1} << 16;
 
 ListName read_list_name(InStream& list, char* buffer, std::size_t capacity) {
     if (!list.skip_whitespace()) return ListName::end;
     std::size_t length = 0;
     bool fits = true;
     for (int byte = list.peek(); byte >= 0 && !is_whitespace(byte); byte = list.peek()) {
-        if (length + 1 < capacity)
+        if (length + 1 < capacity) {
             buffer[length] = static_cast<char>(byte);
-        else
+        } else {
             fits = false;
+            // A name too long ends the run; past this length the rest is
+            // not read, since a list without whitespace (a link to
+            // /dev/zero) would never end.
+            if (length >= longest_consumed_name) break;
+        }
         ++length;
         list.advance();
     }
@@ -224,11 +316,7 @@ Scan scan_number(InStream& in, double& x) {
         in.skip(consumed);
         return Scan::converted;
     }
-    TokenWindow window(in);
-    NumberText number = scan_number_text(window);
-    if (number.digits > 0) x = convert_number(window.bytes(), window.bytes() + number.value_end);
-    in.skip(number.consumed);
-    return number.digits > 0 ? Scan::converted : Scan::failed;
+    return scan_streamed_number(in, x);
 }
 
 int read_pair(InStream& in, double& x, double& y) {

@@ -10,7 +10,8 @@
 namespace textio {
 
 // Result of read_list_name: the list is exhausted, a name was copied, or the
-// name did not fit the buffer (it is consumed all the same).
+// name did not fit the buffer (it is consumed all the same, up to 64 KiB, and
+// its first capacity - 1 bytes kept).
 enum class ListName { end, name, too_long };
 
 // "%s": skips whitespace (bytes 9..13 and 32), copies the next run of other

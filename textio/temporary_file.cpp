@@ -1,17 +1,19 @@
 // Output files written whole under a temporary name and then put in place.
 //
-// The temporary name is new for every write and created exclusively, so no
-// file or link planted under a predictable name is ever followed. While it
-// exists, an interrupt (Ctrl+C, a termination request, a closed terminal)
-// removes it before the process ends, so no half-written file is left. The
-// same handlers clear a progress line left on the terminal.
-#include "console.h"
+// The temporary name is new and unpredictable for every write and created
+// exclusively, so no file or link planted under some name is ever
+// followed. While it exists, a signal that ends the process removes it
+// first (see process_end.cpp), so no half-written file is left.
+#include "internal/process_end.h"
 #include "internal/temporary_plumbing.h"
 #include "output.h"
 
 #include <cerrno>
-#include <csignal>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <random>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -21,6 +23,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -28,40 +31,10 @@ namespace textio {
 
 namespace {
 
-// Attempts at a fresh name when one is taken (a leftover of a killed run).
+// Attempts at a fresh name when one is taken: with 64 random bits a name is
+// taken by chance practically never, so only names planted on purpose or a
+// system that refuses every name reach the last attempt.
 constexpr int name_attempts = 100;
-
-// The one temporary file that may exist at a time, for the handlers.
-char active_name[temporary_name_capacity];
-volatile std::sig_atomic_t active = 0;
-// The characters of the progress line on the screen, for the handlers.
-volatile std::sig_atomic_t progress_shown = 0;
-
-// Only calls a signal handler may make.
-void write_error_raw(const char* text, int length) {
-#ifdef _WIN32
-    _write(2, text, static_cast<unsigned>(length));
-#else
-    while (length > 0) {
-        ssize_t written = write(STDERR_FILENO, text, static_cast<std::size_t>(length));
-        if (written <= 0) return;
-        text += written;
-        length -= static_cast<int>(written);
-    }
-#endif
-}
-
-void clear_progress_from_handler() {
-    int left = progress_shown;
-    if (left <= 0) return;
-    static const char spaces[] = "                                ";
-    constexpr int spaces_length = sizeof spaces - 1;
-    write_error_raw("\r", 1);
-    for (; left > 0; left -= spaces_length)
-        write_error_raw(spaces, left < spaces_length ? left : spaces_length);
-    write_error_raw("\r", 1);
-    progress_shown = 0;
-}
 
 int process_id() {
 #ifdef _WIN32
@@ -69,6 +42,28 @@ int process_id() {
 #else
     return static_cast<int>(getpid());
 #endif
+}
+
+// 64 bits from the system's random source; where it cannot be had, from the
+// clock and a counter, which still differ between runs and attempts.
+std::uint64_t random_bits() {
+    static std::uint64_t fallback_counter = 0;
+    try {
+        std::random_device source;
+        return (static_cast<std::uint64_t>(source()) << 32) ^ source();
+    } catch (...) {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        return static_cast<std::uint64_t>(now) * 0x9E3779B97F4A7C15ull + ++fallback_counter;
+    }
+}
+
+void append_hex(char* text, std::uint64_t bits) {
+    constexpr char digits[] = "0123456789abcdef";
+    for (int i = 15; i >= 0; --i) {
+        text[i] = digits[bits & 0xf];
+        bits >>= 4;
+    }
+    text[16] = '\0';
 }
 
 int create_exclusive(const char* name) {
@@ -79,76 +74,21 @@ int create_exclusive(const char* name) {
 #endif
 }
 
-#ifdef _WIN32
-volatile LONG interrupted = 0;
-
-// Runs on a thread of its own while the main thread may be writing: the
-// open file cannot be deleted from here, so the writer is asked to give it
-// up (see OutStream::write), and is given a moment to do so.
-BOOL WINAPI on_console_event(DWORD) {
-    InterlockedExchange(&interrupted, 1);
-    clear_progress_from_handler();
-    for (int waited = 0; active && waited < 50; ++waited) Sleep(10);
-    return FALSE;  // the default handler ends the process
-}
-
-void install_handlers() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    SetConsoleCtrlHandler(on_console_event, TRUE);
-}
-#else
-constexpr int handled_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-extern "C" void on_signal(int signal_number) {
-    if (active) unlink(active_name);
-    clear_progress_from_handler();
-    // The default action, so the process ends as the signal asked and its
-    // parent sees that it did.
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
-}
-
-void install_handlers() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    for (int signal_number : handled_signals) {
-        struct sigaction current;
-        if (sigaction(signal_number, nullptr, &current) != 0) continue;
-        // An ignored signal (nohup) stays ignored.
-        if (current.sa_handler != SIG_DFL) continue;
-        struct sigaction handler = {};
-        handler.sa_handler = on_signal;
-        sigemptyset(&handler.sa_mask);
-        sigaction(signal_number, &handler, nullptr);
-    }
-}
-#endif
-
 }  // namespace
-
-void note_progress_line(std::size_t shown_length) {
-    install_handlers();
-    constexpr std::size_t longest = 1000;  // far beyond any progress line
-    progress_shown = static_cast<std::sig_atomic_t>(shown_length < longest ? shown_length : longest);
-}
 
 namespace internal {
 
 bool interrupt_requested() {
 #ifdef _WIN32
-    return interrupted != 0;
+    return ending_requested();
 #else
     return false;
 #endif
 }
 
-void abandon_temporary_file(std::FILE* file) {
+void abandon_temporary_file(std::FILE* file, int slot) {
     std::fclose(file);
-    std::remove(active_name);
-    active = 0;
+    remove_temporary(slot);
 #ifdef _WIN32
     // The console handler ends the process once the file is gone.
     for (;;) Sleep(INFINITE);
@@ -158,45 +98,94 @@ void abandon_temporary_file(std::FILE* file) {
 }  // namespace internal
 
 bool create_temporary_file(OutStream& out, const char* target, TemporaryName& name) {
-    install_handlers();
-    static int serial = 0;
+    internal::install_ending_handlers();
+    name.error = 0;
+    name.slot = internal::claim_temporary_slot();
+    if (name.slot < 0) {
+        name.error = EMFILE;
+        return false;
+    }
     for (int attempt = 0; attempt < name_attempts; ++attempt) {
-        const FormatArg args[] = {target, static_cast<std::int32_t>(process_id()),
-                                  static_cast<std::int32_t>(serial++)};
-        if (format_to(name.text, sizeof name.text, "%s.%ld-%ld.tmp", args, 3) >= sizeof name.text)
-            return false;
+        char random_text[17];
+        append_hex(random_text, random_bits());
+        const FormatArg args[] = {target, static_cast<std::int32_t>(process_id()), random_text};
+        if (format_to(name.text, sizeof name.text, "%s.%ld-%s.tmp", args, 3) >= sizeof name.text) {
+            name.error = ENAMETOOLONG;
+            break;
+        }
         // The handlers see the name before the file exists: removing a name
         // that is not there yet does no harm.
-        for (std::size_t i = 0; i < sizeof active_name; ++i) active_name[i] = name.text[i];
-        active = 1;
+        internal::set_temporary_name(name.slot, name.text);
         int fd = create_exclusive(name.text);
-        if (fd >= 0) return out.adopt_temporary(fd);
-        active = 0;
-        if (errno != EEXIST) return false;
+        if (fd >= 0) {
+            if (out.adopt_temporary(fd, name.slot)) return true;
+            name.error = errno;
+            std::remove(name.text);
+            break;
+        }
+        name.error = errno;
+        if (name.error != EEXIST) break;
     }
+    internal::release_temporary_slot(name.slot);
+    name.slot = -1;
     return false;
+}
+
+bool is_write_protected(const char* name) {
+    struct stat status;
+    if (stat(name, &status) != 0) return false;
+#ifdef _WIN32
+    return (status.st_mode & _S_IFREG) && !(status.st_mode & _S_IWRITE);
+#else
+    return S_ISREG(status.st_mode) && !(status.st_mode & S_IWUSR);
+#endif
 }
 
 bool commit_temporary_file(OutStream& out, const TemporaryName& name, const char* target) {
     bool ok = out.close();
+    if (ok && is_write_protected(target)) {
+        std::remove(name.text);
+        internal::release_temporary_slot(name.slot);
+        errno = EACCES;
+        return false;
+    }
     if (ok) {
         ok = replace_file(name.text, target);  // removes the temporary on failure
     } else {
         std::remove(name.text);
     }
-    active = 0;
+    internal::release_temporary_slot(name.slot);
     return ok;
 }
 
 bool replace_file(const char* source, const char* target) {
+#ifndef _WIN32
+    // The file in the place keeps the permission bits it had.
+    struct stat status;
+    if (stat(target, &status) == 0 && S_ISREG(status.st_mode))
+        chmod(source, status.st_mode & 07777);
+#endif
 #ifdef _WIN32
     // rename() refuses an existing target on Windows.
     bool ok = MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    // MoveFileEx says why in its own codes; the callers read errno.
+    if (!ok) {
+        const DWORD code = GetLastError();
+        errno = code == ERROR_ACCESS_DENIED ? EACCES
+                : code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? ENOENT
+                                                                                : EIO;
+    }
 #else
     bool ok = std::rename(source, target) == 0;
 #endif
-    if (!ok) std::remove(source);
+    if (!ok) {
+        const int error = errno;
+        std::remove(source);
+        errno = error;
+    }
     return ok;
 }
+
+std::string system_reason(int error) { return std::strerror(error); }
 
 }  // namespace textio

@@ -2,6 +2,7 @@
 before a run, read back after it, for the end-to-end, picture, command-line
 and package tests alike."""
 import os
+import stat
 
 
 def write_tree(folder, files):
@@ -25,6 +26,9 @@ def snapshot(folder):
             if os.path.islink(full):
                 # Reading /dev/full or /proc/self/mem would never end or fail.
                 files[os.path.relpath(full, folder)] = b"link to " + os.fsencode(os.readlink(full))
+            elif stat.S_ISFIFO(os.lstat(full).st_mode):
+                # Opening a FIFO waits for a writer.
+                files[os.path.relpath(full, folder)] = b"FIFO"
             else:
                 with open(full, "rb") as f:
                     files[os.path.relpath(full, folder)] = f.read()

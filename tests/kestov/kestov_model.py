@@ -294,10 +294,14 @@ def run(folder, stdin_bytes, name_too_long_message, too_many_names_message,
         except OSError:
             return READ_FAILED
 
-    # Whether the system takes the whole text (a link to /dev/full does not).
+    # The output replaces whatever has its name (a link, hard or symbolic,
+    # a FIFO) and is never written through it.
     def write_file(name, text):
+        target = path(name.encode())
+        if os.path.lexists(target) and not os.path.isdir(target):
+            os.remove(target)
         try:
-            with open(path(name.encode()), "wb") as f:
+            with open(target, "wb") as f:
                 f.write(text.encode("latin-1"))
         except OSError:
             return False
@@ -559,7 +563,7 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
     stop_if_strict()
 
     # Second pass.
-    freq, amp, count, df = [], [], [], []
+    freq, amp, count, df, not_finite = [], [], [], [], []
     names = Stream(list_data)
     position = 0
     while True:
@@ -574,6 +578,7 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
             fail_read(name)
         s = Stream(data)
         fr, am = [], []
+        first_not_finite = None
         span = 0.0
         pairs = 0
         result = 2
@@ -581,6 +586,7 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
             result, f, a = s.pair(f, a)
             if result <= 0:
                 break
+            read_a = a
             if lognormal:
                 if a > 0:
                     a = math.log10(a)
@@ -597,6 +603,8 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
                              "needs\n" % (PROGRAM, text, line, format_g(a, 6)))
                     say("\n Error: all values must be > 0 \n")
                     raise Exit(1)
+            if fmin <= f <= fmax and not math.isfinite(a) and first_not_finite is None:
+                first_not_finite = (pairs, len(fr), read_a)
             pairs += 1
             if fmin <= f <= fmax:
                 fr.append(f)
@@ -609,6 +617,8 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
         amp.append(am)
         count.append(n)
         df.append(span / n if n else math.nan)
+        not_finite.append(None if first_not_finite is None else
+                          (name.decode("latin-1"), data) + first_not_finite)
     nfiles = len(freq)
     max_points = max(count, default=0)
     tol = 0.2 * df[0] if nfiles else 0.0
@@ -649,6 +659,23 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
         report.append("\n  %s \n" % method_line)
     write_output("file_check.txt", "".join(report))
 
+    # A first spectrum without a point in the band has no spacing, so the
+    # tolerance would be 0 / 0 and pass every comparison: the run ends here.
+    if count[0] == 0:
+        first = Stream(list_data).name().decode("latin-1")
+        if fmin > fmax:
+            warn("%s: the spectra share no band: the highest first frequency, %s Hz, is above the "
+                 "lowest last frequency, %s Hz, so %s has no point in it\n"
+                 % (PROGRAM, format_g(fmin, 6), format_g(fmax, 6), first))
+        else:
+            warn("%s: %s has no point in the common band, %s Hz to %s Hz, so it gives no frequency "
+                 "step for the tolerance of the synchronization check\n"
+                 % (PROGRAM, first, format_g(fmin, 6), format_g(fmax, 6)))
+        say(messages["first_without_band"], first)
+        say("\n\n   Please open %s to check file status. \n", "file_check.txt")
+        say("\n\n Press any key to exit.")
+        raise Exit(1)
+
     # Synchronization check, in its nested order.
     for p in range(max_points):
         for i in range(nfiles - 1):
@@ -681,16 +708,42 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
             d = at(amp, s, p) - mean[p]
             sumsq[p] = sumsq[p] + d * d
     lines = []
+    levels = []
     for p in range(max_points):
         # A known spread replaces the sample standard deviation, which one
         # spectrum does not have.
         spread = known_spread if known_spread is not None else math.sqrt(sumsq[p] / (nfiles - 1))
         level = mean[p] + ktol * spread
         if lognormal:
-            level = 10.0 ** level
+            try:
+                level = 10.0 ** level
+            except OverflowError:
+                level = math.inf
+        levels.append(level)
         column = "%%%d.%dg" % (options.digits + 8, options.digits)
         lines.append(printf(" %s %s \n" % (column, column), at(freq, 0, p), level))
     write_output("KESTOV.txt", "".join(lines))
+
+    # Levels that are not finite: first each spectrum's first amplitude that
+    # is not, then those levels whose amplitudes all are (an overflow).
+    explained = set()
+    for s in range(nfiles):
+        if not_finite[s] is None:
+            continue
+        name, data, pair, point, value = not_finite[s]
+        line = diagnostics.line_of(data, pair_offset(data, pair))
+        warn("%s: %s:%d: amplitude %s is not a finite number; the P95/50 level at %s Hz is %s\n"
+             % (PROGRAM, name, line, format_g(value, 6), format_g(at(freq, 0, point), 6),
+                format_g(levels[point], 6)))
+        explained.update(p for p in range(point, count[s]) if not math.isfinite(amp[s][p]))
+    overflowed = [p for p in range(max_points)
+                  if not math.isfinite(levels[p]) and p not in explained]
+    if overflowed:
+        p = overflowed[0]
+        warn("%s: the P95/50 level at %s Hz is %s: the amplitudes there are finite, but their "
+             "sums or the level pass the largest double (%d %s)\n"
+             % (PROGRAM, format_g(at(freq, 0, p), 6), format_g(levels[p], 6), len(overflowed),
+                "such level" if len(overflowed) == 1 else "such levels"))
 
     # With --plot the picture follows the statistics; a folder in its place
     # cannot be replaced by a file. (A written picture is checked elsewhere.)

@@ -33,6 +33,7 @@ MESSAGES = {
     "list_read_failed": " Failed to read file: %s \n",
     "read_failed": "  Failed to read file: %s \n",
     "write_failed": "\n Failed to write file: %s \n",
+    "first_without_band": "\n Error: the first SRS file, %s, has no point in the common band. \n",
 }
 
 
@@ -150,10 +151,10 @@ CASES = {
             "b.srs": b"20\n",
             "c.srs": lines((20, 7), (30, 1)),
         }),
-    # The first spectrum keeps no point: NaN spacing, NaN tolerance, every
-    # comparison passes, the frequency column reads 0. 10, 20, 30, 40 Hz:
-    # count 4, df 7.5.
-    "nan_tolerance": dict(
+    # The first spectrum keeps no point: its spacing would be 0 / 0 and the
+    # tolerance NaN, which passes every comparison, so the run ends after
+    # the report (10, 20, 30, 40 Hz: count 4, df 7.5).
+    "first_without_band": dict(
         stdin=b"1\n",
         files={
             "files.in": b"wide.srs\nb.srs\nc.srs\n",
@@ -161,8 +162,8 @@ CASES = {
             "b.srs": lines((10, 2), (20, 3), (30, 4), (40, 5)),
             "c.srs": lines((10, 3), (20, 3.5), (30, 6), (40, 4.5)),
         }),
-    # No common band (fmin 40 > fmax 30): every count 0, both console lines
-    # of the statistics, an empty result.
+    # No common band (fmin 40 > fmax 30): every count 0; the first spectrum
+    # has no point, the same end.
     "no_common_band": dict(
         stdin=b"1\n",
         files={
@@ -179,6 +180,35 @@ CASES = {
             "empty.srs": b"",
             "a.srs": lines((10, 1), (20, 2)),
             "b.srs": lines((10, 3), (20, 4)),
+        }),
+    # The same data in another order: the first spectrum does have points,
+    # the missing ones of the second fail the check at k=0.
+    "second_without_band": dict(
+        stdin=b"1\n",
+        files={
+            "files.in": b"b.srs\nwide.srs\nc.srs\n",
+            "wide.srs": lines((5, 1), (100, 1)),
+            "b.srs": lines((10, 2), (20, 3), (30, 4), (40, 5)),
+            "c.srs": lines((10, 3), (20, 3.5), (30, 6), (40, 4.5)),
+        }),
+    # 1e400 and -1e400 read as infinities: the levels at their indices are
+    # nan, each named with its file and line; the level at 10 Hz stays.
+    "infinite_amplitudes": dict(
+        stdin=b"1\n",
+        files={
+            "files.in": b"a.srs\nb.srs\nc.srs\n",
+            "a.srs": lines((10, 1), (20, 2), (30, 3)),
+            "b.srs": b"10 1.5\n20 1e400\n30 2\n",
+            "c.srs": b"5 1\n10 2\n20 1\n30 -1e400\n",
+        }),
+    # Lognormal, amplitudes 1e300 and 1e-300: every amplitude is finite, but
+    # 10 to the level (about 10^992) passes the largest double.
+    "lognormal_level_overflow": dict(
+        stdin=b"2\n",
+        files={
+            "files.in": b"big.srs\nsmall.srs\n",
+            "big.srs": lines((10, 1), (20, "1e300")),
+            "small.srs": lines((10, 1), (20, "1e-300")),
         }),
     # tol 2: index 1 differs by exactly 2 (passes); index 2 fails first at
     # (0, 2) although its extremes are spectra 2 and 3; index 3 would fail
@@ -407,6 +437,11 @@ CASES = {
         stdin=b"1\n",
         files=dict({"files.in": b"a.srs\nb.srs\ndir.srs\n", "dir.srs/note": FOLDER},
                    **TWO_SPECTRA)),
+    # Control bytes in a name reach a file or a pipe as they are (only a
+    # terminal is shown '?' for them).
+    "control_bytes_in_name": dict(
+        stdin=b"1\n",
+        files=dict({"files.in": b"a.srs h\x1b[2Jx\x07.srs\n"}, **TWO_SPECTRA)),
     "files_in_folder": dict(
         stdin=b"1\n",
         files=dict({"files.in/a.srs": lines((10, 1))}, **TWO_SPECTRA)),
@@ -564,16 +599,37 @@ LINUX_CASES = {
                "a.srs": lines((105.946, 0.5), (12800, 1.25), (51200, 3)),
                "b.srs": lines((105.946, 0.75), (12800, 2.5), (51200, 2)),
                "c.srs": lines((105.946, 0.625), (12800, 1.75), (51200, 1e-7))}),
-    # A full disk under each output file: the run stops with the message of
-    # a file that cannot be written, before anything claims success.
-    "report_full_disk": dict(
+    # What has an output file's name is replaced, never written through: a
+    # link to /dev/full (a full disk, were it followed), a symbolic and a
+    # hard link to an input file, which stays as it was, and a FIFO, which
+    # would hang the run if it were opened.
+    "report_link_to_full_disk": dict(
         stdin=b"1\n",
         maker=link_maker(("file_check.txt", "/dev/full")),
         files=dict({"files.in": b"a.srs\nb.srs\n"}, **TWO_SPECTRA)),
-    "result_full_disk": dict(
+    "result_link_to_full_disk": dict(
         stdin=b"2\n",
         maker=link_maker(("KESTOV.txt", "/dev/full")),
         files=dict({"files.in": b"a.srs\nb.srs\n"}, **TWO_SPECTRA)),
+    "outputs_linked_to_inputs": dict(
+        stdin=b"1\n",
+        maker=link_maker(("file_check.txt", "keep.txt"))
+        + "os.link(os.path.join(folder, 'b.srs'), os.path.join(folder, 'KESTOV.txt'))\n",
+        files=dict({"files.in": b"a.srs\nb.srs\n", "keep.txt": b"keep me\n"}, **TWO_SPECTRA)),
+    "outputs_are_fifos": dict(
+        stdin=b"1\n",
+        maker="import os, sys\nfolder = sys.argv[1]\n"
+              "for name in ('file_check.txt', 'KESTOV.txt'):\n"
+              "    os.mkfifo(os.path.join(folder, name))\n",
+        files=dict({"files.in": b"a.srs\nb.srs\n"}, **TWO_SPECTRA)),
+    # A failed run (out of step) leaves the report whole and the result
+    # empty, also where the result's name was a link to an input.
+    "failed_run_behind_links": dict(
+        stdin=b"1\n",
+        maker="import os, sys\nfolder = sys.argv[1]\n"
+              "os.link(os.path.join(folder, 'a.srs'), os.path.join(folder, 'KESTOV.txt'))\n",
+        files={"files.in": b"a.srs\nb.srs\n", "a.srs": lines((10, 1), (20, 2)),
+               "b.srs": lines((10, 3), (25, 4))}),
     # Read errors (EIO), which end neither the list nor a file quietly.
     "data_read_error": dict(
         stdin=b"1\n",
@@ -602,10 +658,6 @@ def make_case(folder, case):
         console, errors, status, outputs = kestov_model.run(
             scratch, case["stdin"] or b"", NAME_TOO_LONG, TOO_MANY_NAMES, CREATE_FAILED,
             MESSAGES, case.get("args", []))
-        # An output that is a link of the input stays that link: the runner
-        # checks that, as for every input file.
-        outputs = {name: text for name, text in outputs.items()
-                   if not os.path.islink(os.path.join(scratch, name))}
     expected = {"stdout": console.encode("latin-1"), "status": f"{status}\n".encode()}
     if errors:
         expected["stderr"] = errors.encode("latin-1")

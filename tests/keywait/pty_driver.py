@@ -53,7 +53,7 @@ class PtyProbe:
     ignored: signals the probe starts with ignored, as under nohup.
     """
 
-    def __init__(self, stdin="null", typed_ahead=b"", ignored=()):
+    def __init__(self, stdin="null", typed_ahead=b"", ignored=(), command=None, cwd=None):
         self.master, slave = os.openpty()
         self.initial_settings = termios.tcgetattr(self.master)
         if typed_ahead:
@@ -81,7 +81,7 @@ class PtyProbe:
                 signal.signal(number, signal.SIG_IGN)
 
         self.process = subprocess.Popen(
-            [PROBE], stdin=child_stdin, stdout=slave, stderr=slave,
+            command or [PROBE], stdin=child_stdin, stdout=slave, stderr=slave, cwd=cwd,
             start_new_session=True, preexec_fn=become_terminal_owner)
         os.close(slave)
         if stdin_file is not None:
@@ -323,6 +323,86 @@ class EndedDuringTheWait(PtyTestCase):
                 self.assertEqual(probe.process.wait(timeout=WAIT_LIMIT), status)
 
 
+# The programs themselves: their last key wait comes after temporary files
+# were written, whose clean-up handlers must not replace the terminal's.
+PROGRAMS = {}
+ENDING_SIGNALS = (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGUSR1,
+                  signal.SIGUSR2, signal.SIGALRM, signal.SIGPIPE)
+
+
+def write_files(folder, files):
+    for name, text in files.items():
+        with open(os.path.join(folder, name), "w") as f:
+            f.write(text)
+
+
+class EndedInTheProgramsLastWait(PtyTestCase):
+    def run_to_last_wait(self, program, files, answers, first_wait):
+        folder = tempfile.mkdtemp(prefix="last-wait-")
+        self.addCleanup(lambda: subprocess.run(["rm", "-rf", folder]))
+        write_files(folder, files)
+        probe = self.start(stdin="tty", command=[PROGRAMS[program], "--plot"], cwd=folder)
+        if first_wait:
+            self.assertTrue(probe.wait_until_raw(), "no first wait")
+            probe.send(b"k")
+        # The answers are typed once the terminal takes lines again.
+        end = time.monotonic() + WAIT_LIMIT
+        while not probe.settings()[LFLAG] & termios.ICANON and time.monotonic() < end:
+            probe._read_some(0.005)
+        probe.send(answers)
+        self.expect_output(probe, b"Press any key to exit.")
+        self.assertTrue(probe.wait_until_raw(), "the last wait did not switch the terminal")
+        return probe, folder
+
+    def check_signals(self, program, files, answers, first_wait, written):
+        for number in ENDING_SIGNALS:
+            with self.subTest(program=program, signal=number.name):
+                probe, folder = self.run_to_last_wait(program, files, answers, first_wait)
+                probe.process.send_signal(number)
+                self.assertEqual(probe.finish(), -number)
+                self.assertEqual(probe.settings(), probe.initial_settings)
+                self.assertEqual(sorted(os.listdir(folder)), sorted(list(files) + written))
+
+    def test_morvill(self):
+        history = "".join("%g %g\n" % (k * 0.5, (k % 5) - 2.0) for k in range(20))
+        self.check_signals("morvill", {"files.in": "h.txt\n", "h.txt": history},
+                           b"0\n1\n2\n", False, ["composite.out", "composite.svg"])
+
+    def test_kestov(self):
+        spectra = {"files.in": "a.srs b.srs\n", "a.srs": "10 1\n20 2\n", "b.srs": "10 3\n20 1\n"}
+        self.check_signals("KESTOV", spectra, b"1\n", True,
+                           ["file_check.txt", "KESTOV.txt", "KESTOV.svg"])
+
+
+class ControlBytesInNames(PtyTestCase):
+    """A name with control bytes (an ESC sequence, a bell) in files.in is
+    echoed to the terminal with each such byte as '?', so the terminal does
+    not act on it; the console table and the failure message alike."""
+
+    def test_names_shown_safely(self):
+        name = b"h\x1b[2Jx\x07.txt"
+        folder = tempfile.mkdtemp(prefix="control-bytes-")
+        self.addCleanup(lambda: subprocess.run(["rm", "-rf", folder]))
+        with open(os.path.join(folder, "files.in"), "wb") as f:
+            f.write(b"a.srs " + name + b"\n")
+        with open(os.path.join(folder, "a.srs"), "w") as f:
+            f.write("10 1\n20 2\n")
+        probe = self.start(stdin="tty", command=[PROGRAMS["KESTOV"]], cwd=folder)
+        self.assertTrue(probe.wait_until_raw(), "no first wait")
+        probe.send(b"k")
+        end = time.monotonic() + WAIT_LIMIT
+        while not probe.settings()[LFLAG] & termios.ICANON and time.monotonic() < end:
+            probe._read_some(0.005)
+        probe.send(b"1\n")
+        self.expect_output(probe, b"Press any key to exit.")
+        self.assertTrue(probe.wait_until_raw())
+        probe.send(b"k")
+        self.assertEqual(probe.finish(), 1)
+        self.assertIn(b"Failed to open file: h?[2Jx?.txt", probe.output)
+        self.assertNotIn(b"\x1b[2J", probe.output)
+        self.assertNotIn(b"\x07", probe.output)
+
+
 class NoControllingTerminal(unittest.TestCase):
     def test_returns_at_once(self):
         # A terminal on standard input that is not the controlling terminal
@@ -353,8 +433,14 @@ def main():
     global PROBE
     parser = argparse.ArgumentParser()
     parser.add_argument("--probe", required=True)
+    parser.add_argument("--morvill")
+    parser.add_argument("--kestov")
     options, rest = parser.parse_known_args()
     PROBE = os.path.abspath(options.probe)
+    if options.morvill:
+        PROGRAMS["morvill"] = os.path.abspath(options.morvill)
+    if options.kestov:
+        PROGRAMS["KESTOV"] = os.path.abspath(options.kestov)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

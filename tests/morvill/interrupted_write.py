@@ -8,15 +8,17 @@ composite.out exists, and at a few delays after it. Afterwards composite.out
 must be absent (the first write never finished) or hold every one of its
 lines, complete.
 
-Interrupts that can be caught (SIGINT, SIGTERM, SIGHUP), sent while a
-partial file exists, must also leave no partial file behind, and the run
-must end by that signal.
+Every signal that ends the process and can be caught (SIGINT, SIGTERM,
+SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2), sent while a partial
+file exists, must also leave no partial file behind, and the run must end
+by that signal.
 """
 import argparse
 import glob
 import math
 import os
 import re
+import resource
 import signal
 import subprocess
 import sys
@@ -73,7 +75,12 @@ def start(program, folder):
     with open(os.path.join(folder, "answers"), "rb") as answers:
         return subprocess.Popen([program, "--threads", "2"], cwd=folder, stdin=answers,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                start_new_session=True)
+                                start_new_session=True, preexec_fn=no_core_file)
+
+
+def no_core_file():
+    # SIGQUIT's default action dumps core.
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
 
 
 def run_round(program, folder, label, wait_for_file, writes_to_skip, delay_s):
@@ -156,7 +163,9 @@ def main():
         for label, wait_for_file, skip, delay in rounds:
             cuts += run_round(program, folder, label, wait_for_file, skip, delay)
         assert cuts >= 2, f"only {cuts} kills fell inside a write: the test proves too little"
-        for signal_number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        for signal_number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGINT,
+                              signal.SIGQUIT, signal.SIGPIPE, signal.SIGALRM, signal.SIGUSR1,
+                              signal.SIGUSR2):
             interrupt_round(program, folder, signal_number)
     print("interrupted writes left composite.out whole")
     return 0

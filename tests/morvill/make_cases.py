@@ -383,6 +383,18 @@ CASES = {
         stdin=answers("0.01s", "10", "1"),
         files={"files.in": b"a.txt\nb.txt\n", "a.txt": cyclic(0.001, 0, 10),
                "b.txt": cyclic(0.001, 4, 8)}),
+    # 1e400 and -1e400 read as infinities: every composite sample that takes
+    # both is nan, so no trial has an RMS; each file names its first one.
+    "infinite_amplitudes": dict(
+        stdin=answers("0", "3", "2"),
+        files={"files.in": b"up.txt\ndown.txt\n", "up.txt": history(["1", "1e400", "2", "1", "0", "1"]),
+               "down.txt": history(["0", "-1e400", "1", "1", "1", "1"])}),
+    # A shift moves the infinities apart in some trials: those have an
+    # infinite RMS, above 0, and are written; trial 0 is nan.
+    "infinite_amplitudes_shifted": dict(
+        stdin=answers("2.5", "6", "2"),
+        files={"files.in": b"up.txt\ndown.txt\n", "up.txt": history(["1", "1e400", "2", "1", "0", "1"]),
+               "down.txt": history(["0", "-1e400", "1", "1", "1", "1"])}),
     "zero_trials": dict(
         stdin=answers("0.01", "0", "1"),
         files={"files.in": b"a.txt\nb.txt\n", "a.txt": cyclic(0.01, 0, 10),

@@ -337,6 +337,12 @@ class Run:
                 self.say("  Failed to read file: %s \n" % name.decode("latin-1"))
                 self.say("\n\n  Press any key to exit. \n")
                 self.fail()
+            for k, value in enumerate(amps):
+                if not math.isfinite(value):
+                    line = diagnostics.line_of(raw, pair_offset(raw, k))
+                    self.warn("%s:%d: amplitude %s is not a finite number, and neither is a "
+                              "composite that takes it" % (text, line, form_g(value, 6)))
+                    break
             if self.first_times is None:
                 self.first_times = times
             self.nmax = max(self.nmax, len(times) - 1)
@@ -438,6 +444,7 @@ class Run:
             return (state >> 16) & 0x7FFF
 
         best = 0.0
+        self.trials_not_a_number = 0
         self.best_placement = None
         self.largest_shift = math.trunc(32767 * scale / 32767.0)
         threshold = math.trunc(0.2 * trials)
@@ -465,6 +472,8 @@ class Run:
                 comp.append(c)
                 sumsq = sumsq + c * c
             rms = math.sqrt(sumsq / length)
+            if math.isnan(rms):
+                self.trials_not_a_number += 1
             if rms > best:
                 best = rms
                 text = self.composite_text(comp, dt)
@@ -617,7 +626,15 @@ class Run:
             self.search(dt, *settings)
             if "composite.out" not in self.files:
                 ran = settings[1] > 0 and self.amps
-                reason = "no trial gave an RMS above 0" if ran else "no trial was run"
+                nan = getattr(self, "trials_not_a_number", 0)
+                if not ran:
+                    reason = "no trial was run"
+                elif nan == settings[1]:
+                    reason = "every trial gave an RMS that is not a number"
+                elif nan:
+                    reason = "no trial gave an RMS above 0, and some gave one that is not a number"
+                else:
+                    reason = "no trial gave an RMS above 0"
                 self.say("\n No composite was written: %s. \n" % reason)
                 self.fail()
             if self.refining:

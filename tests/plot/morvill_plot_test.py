@@ -76,6 +76,16 @@ def long_record(root):
     return files
 
 
+def infinite_last_sample(root):
+    """The longer history's last sample, 1e400, lies past the composite at
+    shift 0, so trial 0 is finite; a trial that shifts it in has an
+    infinite RMS, the last improvement."""
+    up = "".join("%g %s\n" % (k * 0.5, "1e400" if k == 39 else "%g" % math.sin(0.4 * k))
+                 for k in range(40))
+    down = "".join("%g %g\n" % (k * 0.5, 0.5 * math.cos(0.3 * k)) for k in range(38))
+    return {"files.in": b"up.txt\ndown.txt\n", "up.txt": up.encode(), "down.txt": down.encode()}
+
+
 def with_level(files):
     """A level below the examples' composite: 5 dB per octave from 15 to 300,
     off the grid, so that part of the grid is not judged."""
@@ -138,6 +148,11 @@ CASES = {
     # No shift and no inversion: every trial equals trial 0, its only improvement.
     "only_trial_zero": dict(files=two_small_histories, stdin=b"0\n5\n2\n", histories=2,
                             trials=5, inversion="not allowed", improvements=1),
+    # An infinite best RMS and an infinite composite sample: both are left
+    # out of their panels and counted in the note.
+    "infinite_best_rms": dict(files=infinite_last_sample, stdin=b"2.5\n6\n2\n", histories=2,
+                              trials=6, inversion="not allowed", composite_pixels=10,
+                              note="1 composite sample and 1 best RMS are not finite and not drawn."),
 }
 
 
@@ -160,7 +175,10 @@ def check_composite_panel(panel, amplitudes, dt):
     pc.check_inside_frame(pc.frame_of(panel), [y for _, y in drawn], "the composite")
     pc.check(drawn, "no composite line")
     ys = [y for _, y in drawn]
-    top, bottom = y_axis.to_pixel(max(amplitudes)), y_axis.to_pixel(min(amplitudes))
+    # No axis can place a sample that is not finite: the extremes are the
+    # finite ones.
+    finite = [a for a in amplitudes if math.isfinite(a)]
+    top, bottom = y_axis.to_pixel(max(finite)), y_axis.to_pixel(min(finite))
     pc.check(abs(min(ys) - top) <= PIXEL, f"highest point at {min(ys)}, largest amplitude {top:.2f}")
     pc.check(abs(max(ys) - bottom) <= PIXEL,
              f"lowest point at {max(ys)}, smallest amplitude {bottom:.2f}")
@@ -241,7 +259,12 @@ def check_refined_step(panel, x_axis, y_axis, steps, refined_rms, refined_text):
 
 
 def check_rms_panel(panel, improvements, trials, refined=None):
+    """Improvements with an RMS that is not finite are not drawn; the line
+    then ends where the first of them begins."""
     x_axis, y_axis, x_ticks, _ = pc.panel_axes(panel, log=False)
+    drawn = [i for i in improvements if math.isfinite(i[1])]
+    end_trial = trials - 1 if len(drawn) == len(improvements) else improvements[len(drawn)][0]
+    improvements = drawn
     if refined is None:
         pc.check(x_ticks[-1][0] == trials, f"trial axis ends at {x_ticks[-1][0]}, not {trials}")
     else:
@@ -258,7 +281,7 @@ def check_rms_panel(panel, improvements, trials, refined=None):
                 if abs(x1 - x0) < 0.05 and y1 < y0 - 0.05)
     pc.check(rises == len(improvements) - 1,
              f"{rises} steps up, {len(improvements) - 1} improvements after the first")
-    last = x_axis.to_pixel(trials - 1)
+    last = x_axis.to_pixel(end_trial)
     pc.check(abs(steps[-1][0] - last) <= PIXEL, f"the RMS line ends at {steps[-1][0]}, not {last:.2f}")
     pc.check_inside_frame(pc.frame_of(panel), [y for _, y in dots], "the best RMS")
     if refined is None:
@@ -366,11 +389,15 @@ def run_case(program, root, name, emulator):
         check_composite_panel(pc.group(svg, "composite-panel"), amplitudes, dt)
         check_zoom(svg, amplitudes, dt, case.get("zoomed", False))
         check_rms_panel(pc.group(svg, "rms-panel"), improvements, case["trials"], refined_step)
+        notes = [pc.element_text(e) for e in pc.by_class(svg, "note")]
+        want_notes = [case["note"]] if "note" in case else []
+        pc.check(notes == want_notes, f"notes {notes}, expected {want_notes}")
         check_spectra_panel(svg, run, case)
 
         image = pc.render(run.picture_path)
         pc.check_not_blank(image)
-        pc.check_colour_present(image, COMPOSITE_COLOUR, 100, "the composite")
+        pc.check_colour_present(image, COMPOSITE_COLOUR, case.get("composite_pixels", 100),
+                                "the composite")
         pc.check_colour_present(image, RMS_COLOUR, 100, "the best RMS line")
         if "composite_check.txt" in run.files:
             pc.check_colour_present(image, LEVEL_COLOUR, 50, "the level")

@@ -140,6 +140,50 @@ TEST(LinearAxis, OneTwoFiveSteps) {
     }
 }
 
+// Values that malformed input gives (1e400 reads as infinity, thousands of
+// digits as the largest doubles, tiny ones as subnormals): no axis may take
+// an infinity or NaN, and every tick and every pixel of a finite value in
+// range must stay finite (an infinite step once cast to an integer).
+TEST(Axes, StayFiniteForValuesAtTheEndsOfDouble) {
+    const double inf = INFINITY;
+    const double largest = 1.7976931348623157e308;
+    const double subnormal = 4.9406564584124654e-324;
+    struct Case {
+        std::vector<double> values;
+        double drawn;  // a value that must map to a finite pixel
+    };
+    const Case cases[] = {
+        {{0.0, inf}, 0.0},
+        {{-inf, 2.0, inf, NAN}, 2.0},
+        {{1.0, 1e200}, 1e200},
+        {{-largest, largest}, largest},
+        {{largest, largest}, 0.0},
+        {{0.0, subnormal}, subnormal},
+        {{subnormal, subnormal}, subnormal},
+        {{1e-300, 2e-300}, 1e-300},
+    };
+    for (const Case& c : cases) {
+        plot::Range range;
+        for (double v : c.values) range.include(v);
+        SCOPED_TRACE(textio::format("%g .. %g", range.min, range.max));
+        EXPECT_TRUE(std::isfinite(range.min) && std::isfinite(range.max));
+        for (bool whole_steps : {false, true}) {
+            plot::Axis axis = plot::make_linear_axis(range, 0, 100, whole_steps);
+            ASSERT_FALSE(axis.ticks.empty());
+            for (const plot::Tick& tick : axis.ticks) EXPECT_TRUE(std::isfinite(tick.value));
+            EXPECT_LT(axis.lo, axis.hi);
+            EXPECT_TRUE(std::isfinite(axis.to_pixel(c.drawn))) << c.drawn;
+        }
+        plot::Axis log_axis = plot::make_log_axis(range, 0, 100);
+        for (const plot::Tick& tick : log_axis.ticks) EXPECT_TRUE(std::isfinite(tick.value));
+    }
+    // Only infinities: as empty as a range that was offered nothing.
+    plot::Range none;
+    none.include(inf);
+    none.include(-inf);
+    EXPECT_TRUE(none.empty);
+}
+
 std::vector<plot::Point> column_of(const std::vector<double>& ys, double column) {
     std::vector<plot::Point> points;
     for (std::size_t i = 0; i < ys.size(); ++i)

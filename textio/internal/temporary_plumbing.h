@@ -10,8 +10,8 @@ namespace textio::internal {
 // written is given up (abandon_temporary_file) instead of finished. Always
 // false elsewhere, where a signal handler removes the file itself.
 bool interrupt_requested();
-// Closes and removes the temporary file; on Windows it then waits for the
-// console handler to end the process.
-void abandon_temporary_file(std::FILE* file);
+// Closes and removes the temporary file of clean-up slot `slot`; on Windows
+// it then waits for the console handler to end the process.
+void abandon_temporary_file(std::FILE* file, int slot);
 
 }  // namespace textio::internal

@@ -1,0 +1,3 @@
+import os, sys
+folder = sys.argv[1]
+os.link(os.path.join(folder, 'a.srs'), os.path.join(folder, 'KESTOV.txt'))
