@@ -13,16 +13,29 @@
 namespace morvill {
 
 const char* const composite_file_name = "composite.out";
+const char* const draws_file_name = "composite_draws.txt";
 
 namespace {
 
-const char* const line_format = " %10.5e  %10.5e \n";
+// " %10.5e  %10.5e \n" for 6 digits: the width of 10 never pads (an
+// exponent form of 4 or more digits is at least 10 characters), so only
+// the precision follows the digits.
+struct LineFormat {
+    char text[32];
+};
+
+LineFormat line_format_of(std::int32_t digits) {
+    LineFormat format;
+    const textio::FormatArg precision[] = {digits - 1, digits - 1};
+    textio::format_to(format.text, sizeof format.text, " %%10.%lde  %%10.%lde \n", precision, 2);
+    return format;
+}
 
 // Lines formatted per part when the formatting is shared out.
 constexpr std::int32_t lines_per_part = 8192;
 
-void append_lines(std::string& text, const double* comp, std::int32_t from, std::int32_t to,
-                  double dt) {
+void append_lines(std::string& text, const char* line_format, const double* comp,
+                  std::int32_t from, std::int32_t to, double dt) {
     char line[80];
     for (std::int32_t k = from; k < to; ++k) {
         const textio::FormatArg args[] = {k * dt, comp[k]};
@@ -34,10 +47,35 @@ void append_lines(std::string& text, const double* comp, std::int32_t from, std:
     }
 }
 
+// Every number with 17 significant digits, which give back the double, so
+// the composite can be rebuilt exactly from the histories and these lines.
+void write_placement_lines(textio::OutStream& file, const char* kind, const TrialDraws& draws,
+                           const programs::FileName* names, std::int32_t nfiles, double dt) {
+    for (std::int32_t i = 0; i < nfiles; ++i)
+        textio::print(file, "%s %s %+.0f %ld %.16e\n", kind, names[i], draws.sign[i],
+                      draws.shift[i], draws.shift[i] * dt);
+}
+
 }  // namespace
 
+bool write_draws_file(const CompositePlacement& placement, const programs::FileName* names,
+                      std::int32_t nfiles, double dt) {
+    textio::OutStream file;
+    textio::TemporaryName partial;
+    if (!textio::create_temporary_file(file, draws_file_name, partial)) return false;
+    write_placement_lines(file, "history", placement.trial_draws, names, nfiles, dt);
+    textio::print(file, "trial %ld %.16e\n", placement.trial, placement.trial_rms);
+    if (placement.refined) {
+        write_placement_lines(file, "refined", placement.refined_draws, names, nfiles, dt);
+        textio::print(file, "refinement %ld %.16e\n", placement.refine_round,
+                      placement.refined_rms);
+    }
+    return textio::commit_temporary_file(file, partial, draws_file_name);
+}
+
 bool write_composite_file(const double* comp, std::int32_t length, double dt,
-                          std::int32_t threads) {
+                          std::int32_t threads, std::int32_t digits) {
+    const LineFormat line_format = line_format_of(digits);
     textio::OutStream file;
     textio::TemporaryName partial;
     if (!textio::create_temporary_file(file, composite_file_name, partial)) {
@@ -48,13 +86,15 @@ bool write_composite_file(const double* comp, std::int32_t length, double dt,
         return false;
     }
     if (threads <= 1) {
-        for (std::int32_t k = 0; k < length; ++k) textio::print(file, line_format, k * dt, comp[k]);
+        for (std::int32_t k = 0; k < length; ++k)
+            textio::print(file, line_format.text, k * dt, comp[k]);
     } else {
         const std::int32_t parts = (length + lines_per_part - 1) / lines_per_part;
         std::vector<std::string> texts(parts);
         textio::for_each_item(threads, parts, [&](std::int32_t part, std::int32_t) {
             std::int32_t from = part * lines_per_part;
-            append_lines(texts[part], comp, from, std::min(length, from + lines_per_part), dt);
+            append_lines(texts[part], line_format.text, comp, from,
+                         std::min(length, from + lines_per_part), dt);
         });
         for (const std::string& text : texts) file.write(text.data(), text.size());
     }

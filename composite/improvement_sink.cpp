@@ -6,8 +6,8 @@
 namespace morvill {
 
 ImprovementSink::ImprovementSink(textio::OutStream& console, const HistorySet& histories,
-                                 double dt)
-    : console_(console), histories_(histories), dt_(dt), progress_(0) {}
+                                 double dt, const CompositeOutput& output)
+    : console_(console), histories_(histories), dt_(dt), progress_(0), output_(output) {}
 
 void ImprovementSink::begin_search(std::int32_t trials, std::int32_t write_threads) {
     write_threads_ = write_threads;
@@ -23,6 +23,10 @@ bool ImprovementSink::trial_improved(std::int32_t trial, double rms, const Trial
     progress_.clear();
     textio::print(console_, "\n %ld %10.5g\n", trial, rms);
     show_draws(draws);
+    placement_.trial_draws = draws;
+    placement_.trial = trial;
+    placement_.trial_rms = rms;
+    placement_.refined = false;
     // Sized at the first improvement: a search without one needs none.
     composite_.resize(histories_.nmax);
     trial_composite(histories_, draws, composite_.data());
@@ -35,10 +39,23 @@ void ImprovementSink::show_refine_change(std::int32_t round, std::int32_t histor
     textio::print(console_, "\n Refine round %ld, history %ld: RMS %10.5g\n", round, history,
                   rms);
     show_draws(draws);
+    placement_.refined = true;
+    placement_.refined_draws = draws;
+    placement_.refine_round = round;
+    placement_.refined_rms = rms;
 }
 
 bool ImprovementSink::write_composite(const double* composite) {
-    return write_composite_file(composite, histories_.nmax, dt_, write_threads_);
+    if (!write_composite_file(composite, histories_.nmax, dt_, write_threads_, output_.digits)) {
+        failed_file_ = composite_file_name;
+        return false;
+    }
+    if (output_.draws_names != nullptr &&
+        !write_draws_file(placement_, output_.draws_names, histories_.nfiles, dt_)) {
+        failed_file_ = draws_file_name;
+        return false;
+    }
+    return true;
 }
 
 void ImprovementSink::show_refine_gain(double start_rms, double final_rms, std::int32_t rounds) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "composite_file.h"
+#include "file_list.h"
 #include "history_set.h"
 #include "output.h"
 #include "search_progress.h"
@@ -13,10 +15,18 @@
 
 namespace morvill {
 
+// How the composite files are written: the digits of composite.out and,
+// with --draws, composite_draws.txt beside it, naming the histories.
+struct CompositeOutput {
+    std::int32_t digits = default_composite_digits;
+    const programs::FileName* draws_names = nullptr;  // null: no draws file
+};
+
 class ImprovementSink {
 public:
     // The composites are written with times k * dt.
-    ImprovementSink(textio::OutStream& console, const HistorySet& histories, double dt);
+    ImprovementSink(textio::OutStream& console, const HistorySet& histories, double dt,
+                    const CompositeOutput& output = {});
     virtual ~ImprovementSink() = default;
 
     // A search of `trials` trials, or a refinement, starts: its progress
@@ -34,9 +44,11 @@ public:
     void show_refine_change(std::int32_t round, std::int32_t history, double rms,
                             const TrialDraws& draws);
     // The composite of the placement shown last, [0 .. nmax), into
-    // "composite.out"; false when it cannot be written. The refinement
-    // writes once per round, after the round's changes were shown.
+    // "composite.out", and with draws its placement into the draws file;
+    // false when either cannot be written (failed_file names it). The
+    // refinement writes once per round, after the round's changes were shown.
     virtual bool write_composite(const double* composite);
+    const char* failed_file() const { return failed_file_; }
     // The last line of a refinement: its gain.
     void show_refine_gain(double start_rms, double final_rms, std::int32_t rounds);
 
@@ -56,6 +68,9 @@ private:
     std::int32_t write_threads_ = 1;
     ProgressLine progress_;
     std::vector<double> composite_;  // a trial's composite, built for the file
+    const CompositeOutput output_;
+    CompositePlacement placement_;   // of the composite shown last
+    const char* failed_file_ = nullptr;
 };
 
 }  // namespace morvill

@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "answers.h"
+#include "batch_options.h"
+#include "option_values.h"
 #include "command_line.h"
 #include "composite_file.h"
 #include "composite_plot.h"
@@ -36,6 +38,7 @@ constexpr const char* help_text =
     "Run it in the folder that holds the files; it asks for the maximum time\n"
     "shift (in the time unit of the files), the number of trials and whether\n"
     "inversion is allowed (1 = yes, 2 = no), and waits for a key at the end.\n"
+    "Without options it runs exactly so; the options only add to that.\n"
     "\n"
     "Reads:\n"
     "  files.in        the names of the time history files, at most 39\n"
@@ -50,6 +53,22 @@ constexpr const char* help_text =
     "                  with --level: the margin of each grid point, the verdicts\n"
     "\n"
     "Options:\n"
+    "  --shift S       the maximum time shift, 0 or more, in the time unit of\n"
+    "                  the files\n"
+    "  --trials N      the number of trials, 1 to 2147483647\n"
+    "  --inversion yes|no  whether inversion is allowed\n"
+    "                  (each of these three answers its question, which is\n"
+    "                  then not asked; the others are asked as usual)\n"
+    "  --no-wait       no key wait, neither at the end nor after a failure\n"
+    "                  (for batch jobs)\n"
+    "  --strict        a diagnostic on standard error (below) ends the run\n"
+    "                  with status 1 before the search writes any file\n"
+    "  --digits N      both columns of composite.out with N significant\n"
+    "                  digits, 4 to 17 (default 6; 17 gives back every value)\n"
+    "  --draws         also write composite_draws.txt, replaced with\n"
+    "                  composite.out: per history its name, sign and shift\n"
+    "                  (in samples and in time), then the trial and its RMS,\n"
+    "                  and after --refine the refined ones\n"
     "  --plot          also draw the best composite and the best RMS against\n"
     "                  the trial number in composite.svg (opens in any web\n"
     "                  browser)\n"
@@ -83,9 +102,14 @@ constexpr const char* help_text =
     "  --help          print this text and exit\n"
     "  --version       print the version and exit\n"
     "\n"
+    "Batch use, no terminal and no questions:\n"
+    "  morvill --shift 0.01 --trials 500 --inversion yes --no-wait --strict \\\n"
+    "          --draws > morvill.log 2>&1\n"
+    "\n"
     "Standard error names the file, line and reason of input that reads\n"
     "without a fault but not as meant (a heading, a comma, a third column, an\n"
-    "answer that is not a number, a history at another sample rate).\n"
+    "answer that is not a number, a history at another sample rate, a shift\n"
+    "past the longest history).\n"
     "\n"
     "Exit status: 0 after a complete run, 1 when the input cannot be used or\n"
     "no composite was written (the console says why), 2 for a wrong option.\n";
@@ -104,15 +128,71 @@ enum Option : std::size_t {
     fmax_option,
     per_octave_option,
     type_option,
-    plain_option
+    plain_option,
+    no_wait_option,
+    strict_option,
+    digits_option,
+    shift_option,
+    trials_option,
+    inversion_option,
+    draws_option,
 };
 constexpr programs::ProgramOption own_options[] = {
-    {"--plot"}, {"--refine"},           {"--srs"},       {"--level", "FILE"},
-    {"--tolerance", "RULE"}, {"--q", "Q"}, {"--fmin", "F"}, {"--fmax", "F"},
-    {"--per-octave", "N"},   {"--type", "KIND"}, {"--plain"}};
+    {"--plot"},          {"--refine"},         {"--srs"},
+    {"--level", "FILE"}, {"--tolerance", "RULE"}, {"--q", "Q"},
+    {"--fmin", "F"},     {"--fmax", "F"},      {"--per-octave", "N"},
+    {"--type", "KIND"},  {"--plain"},          {"--no-wait"},
+    {"--strict"},        {"--digits", "N"},    {"--shift", "S"},
+    {"--trials", "N"},   {"--inversion", "yes|no"}, {"--draws"},
+};
+static_assert(std::size(own_options) <= programs::max_program_options);
 
 constexpr programs::ProgramInfo program_info = {morvill::program_name, help_text, own_options,
                                                 std::size(own_options)};
+
+// What the options ask of the run, their values checked before any file
+// is touched. An answer given as an option is not asked for.
+struct BatchOptions {
+    bool no_wait = false;
+    bool strict = false;
+    std::int32_t digits = morvill::default_composite_digits;
+    bool draws = false;
+    std::optional<double> max_shift;
+    std::optional<std::int32_t> trials;
+    std::optional<std::int32_t> inversion;  // 1 yes, 2 no, as the typed answers
+};
+
+// In the order of the answers, from 1.
+constexpr const char* inversion_words[] = {"yes", "no", nullptr};
+
+// The digits' range, as KESTOV's: 17 significant digits give back every
+// double.
+constexpr programs::NumberRange digits_range{4, 17};
+// A shift the search would refuse anyway is refused here already.
+constexpr programs::NumberRange shift_range{0, HUGE_VAL, false, true};
+constexpr programs::NumberRange trials_range{1, INT32_MAX};
+
+BatchOptions read_options(const programs::CommandLine& options) {
+    BatchOptions batch;
+    batch.no_wait = options.has(no_wait_option);
+    batch.strict = options.has(strict_option);
+    batch.digits = programs::whole_number_option(options, program_info, digits_option,
+                                                 digits_range, "a whole number from 4 to 17",
+                                                 morvill::default_composite_digits);
+    batch.draws = options.has(draws_option);
+    if (options.has(shift_option))
+        batch.max_shift = programs::number_option(
+            options, program_info, shift_option, shift_range,
+            "a number of 0 or more (in the time unit of the files)", 0.0);
+    if (options.has(trials_option))
+        batch.trials = programs::whole_number_option(options, program_info, trials_option,
+                                                     trials_range,
+                                                     "a whole number from 1 to 2147483647", 0);
+    if (options.has(inversion_option))
+        batch.inversion = 1 + programs::word_option(options, program_info, inversion_option,
+                                                    inversion_words, "yes or no", -1);
+    return batch;
+}
 
 // 128 MB, in zero-initialised static storage: untouched rows cost nothing
 // and every entry past a history's last sample reads 0.
@@ -215,16 +295,29 @@ struct Answers {
     std::int32_t inversion = 0;
 };
 
-Answers ask_questions(textio::OutStream& console) {
+// Each answer from its option or, without it, asked.
+Answers ask_questions(textio::OutStream& console, const BatchOptions& batch) {
     textio::AnswerReader answers(morvill::program_name);
     Answers given;
-    textio::print(console, "\n Enter maximum time shift \n");
-    answers.read("Enter maximum time shift", given.max_shift);
-    textio::print(console, "\n Enter number of trials \n");
-    answers.read("Enter number of trials", given.trials);
-    textio::print(console, "\n Allow inversion? ");
-    textio::print(console, "\n 1=yes 2=no \n");
-    answers.read("Allow inversion?", given.inversion);
+    if (batch.max_shift) {
+        given.max_shift = *batch.max_shift;
+    } else {
+        textio::print(console, "\n Enter maximum time shift \n");
+        answers.read("Enter maximum time shift", given.max_shift);
+    }
+    if (batch.trials) {
+        given.trials = *batch.trials;
+    } else {
+        textio::print(console, "\n Enter number of trials \n");
+        answers.read("Enter number of trials", given.trials);
+    }
+    if (batch.inversion) {
+        given.inversion = *batch.inversion;
+    } else {
+        textio::print(console, "\n Allow inversion? ");
+        textio::print(console, "\n 1=yes 2=no \n");
+        answers.read("Allow inversion?", given.inversion);
+    }
     return given;
 }
 
@@ -243,7 +336,7 @@ programs::Failure no_composite(const morvill::SearchOutcome& outcome) {
 
 // The road of the run; a failure ends it where it happens.
 programs::Outcome run(textio::OutStream& console, const programs::CommandLine& options,
-                      const morvill::SrsRequest& srs_request) {
+                      const morvill::SrsRequest& srs_request, const BatchOptions& batch) {
     write_banner(console);
 
     programs::Result<morvill::HistoryNames> loaded =
@@ -260,10 +353,17 @@ programs::Outcome run(textio::OutStream& console, const programs::CommandLine& o
         if (planned.failed()) return std::move(planned).failure();
         srs_plan = std::move(planned.value());
     }
+    if (programs::Outcome failed = programs::strict_stop(batch.strict)) return failed;
 
-    const Answers answers = ask_questions(console);
+    const Answers answers = ask_questions(console, batch);
+    if (programs::Outcome failed = morvill::check_search_settings(
+            histories, dt, answers.max_shift, answers.trials))
+        return failed;
+    if (programs::Outcome failed = programs::strict_stop(batch.strict)) return failed;
     const std::int32_t threads = morvill::search_threads(options, histories, answers.trials);
-    morvill::ImprovementSink sink(console, histories, dt);
+    const morvill::CompositeOutput output = {batch.digits,
+                                             batch.draws ? loaded.value().get() : nullptr};
+    morvill::ImprovementSink sink(console, histories, dt, output);
     programs::Result<morvill::SearchOutcome> searched =
         morvill::search_composite(sink, histories, dt, answers.max_shift, answers.trials,
                                   answers.inversion, threads);
@@ -309,13 +409,15 @@ int main(int argc, char** argv) {
     textio::open_closed_standard_streams();
     const programs::CommandLine options = programs::parse_command_line(argc, argv, program_info);
     const morvill::SrsRequest srs_request = read_srs_options(options);
+    const BatchOptions batch = read_options(options);
+    textio::set_key_waits(!batch.no_wait);
     textio::OutStream console;
     console.open_console();
     programs::Outcome outcome;
     // An allocation that fails, on any of the run's threads, ends the run
     // here; the files it was writing have been removed on the way out.
     try {
-        outcome = run(console, options, srs_request);
+        outcome = run(console, options, srs_request, batch);
     } catch (const std::bad_alloc&) {
         outcome = programs::failure("\n Out of memory \n");
     }

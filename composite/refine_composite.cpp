@@ -282,7 +282,7 @@ programs::Result<RefineOutcome> refine_composite(ImprovementSink& sink, const Hi
     sink.begin_refinement(settings.threads);
     Refiner refiner(sink, histories, start, settings);
     RefineOutcome outcome = refiner.run();
-    if (refiner.write_failed()) return programs::cannot_replace(composite_file_name);
+    if (refiner.write_failed()) return programs::cannot_replace(sink.failed_file());
     sink.show_refine_gain(outcome.start_rms, outcome.final_rms, outcome.rounds);
     sink.clear_progress();
     return outcome;

@@ -302,16 +302,25 @@ std::int32_t search_threads(const programs::CommandLine& options, const HistoryS
     return programs::worker_threads(options, groups);
 }
 
+programs::Outcome check_search_settings(const HistorySet& histories, double dt,
+                                        double max_shift, std::int32_t trials) {
+    // Without histories every RMS is 0 / 0 and nothing is ever drawn.
+    if (histories.nfiles == 0 || histories.nmax == 0) return {};
+    const double scale = max_shift / dt;
+    if (programs::Outcome failed = check_shift_range(max_shift, scale)) return failed;
+    warn_of_long_shifts(histories, scale,
+                        static_cast<std::int32_t>(drawn_shift(rand15_max, scale)), trials);
+    return {};
+}
+
 programs::Result<SearchOutcome> search_composite(ImprovementSink& sink, const HistorySet& histories,
                                                  double dt, double max_shift, std::int32_t trials,
                                                  std::int32_t inversion, std::int32_t threads) {
     SearchOutcome outcome;
     double scale = max_shift / dt;
-    // Without histories every RMS is 0 / 0 and nothing is ever drawn.
     if (histories.nfiles == 0 || histories.nmax == 0) return outcome;
     if (programs::Outcome failed = check_shift_range(max_shift, scale)) return std::move(*failed);
     outcome.largest_draw_shift = static_cast<std::int32_t>(drawn_shift(rand15_max, scale));
-    warn_of_long_shifts(histories, scale, outcome.largest_draw_shift, trials);
     if (trials <= 0) return outcome;
     outcome.trials_run = trials;
 
@@ -324,7 +333,7 @@ programs::Result<SearchOutcome> search_composite(ImprovementSink& sink, const Hi
     const bool written = threads <= 1 ? search_on_this_thread(state, rule, trials, groups)
                                       : search_on_workers(state, rule, trials, groups, threads);
     sink.clear_progress();
-    if (!written) return programs::cannot_replace(composite_file_name);
+    if (!written) return programs::cannot_replace(sink.failed_file());
     return outcome;
 }
 

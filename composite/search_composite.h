@@ -32,11 +32,19 @@ struct SearchOutcome {
 std::int32_t search_threads(const programs::CommandLine& options, const HistorySet& histories,
                             std::int32_t trials);
 
+// Fails when the maximum shift is negative or too large to count in
+// samples; says on standard error when the shifts reach past the longest
+// history. The search refuses such a shift too but says nothing, so that
+// a caller can stop (--strict) between this and the first trial.
+programs::Outcome check_search_settings(const HistorySet& histories, double dt,
+                                        double max_shift, std::int32_t trials);
+
 // Runs `trials` trials; every improvement goes to the sink, which shows it
 // and keeps the best composite in "composite.out". Fails when the maximum
 // shift is negative or too large to count in samples, or when a composite
-// cannot be written. The trials are evaluated on `threads` threads (the
-// calling one only, for 1) with the same result for any count.
+// (or with draws its placement) cannot be written. The trials are
+// evaluated on `threads` threads (the calling one only, for 1) with the
+// same result for any count.
 programs::Result<SearchOutcome> search_composite(ImprovementSink& sink, const HistorySet& histories,
                                                  double dt, double max_shift, std::int32_t trials,
                                                  std::int32_t inversion, std::int32_t threads);

@@ -11,8 +11,11 @@
 #include <utility>
 
 #include "answers.h"
+#include "batch_options.h"
+#include "option_values.h"
 #include "command_line.h"
 #include "console.h"
+#include "diagnostics.h"
 #include "file_list.h"
 #include "file_names.h"
 #include "file_status.h"
@@ -32,13 +35,13 @@ namespace kestov {
 namespace {
 
 constexpr const char* help_text =
-    "Usage: KESTOV [--level P/C] [--sigma-db S] [--plot] [--threads N] [--help]\n"
-    "              [--version]\n"
+    "Usage: KESTOV [--model normal|lognormal] [--level P/C] [--no-wait] [OPTION]...\n"
     "\n"
     "Computes the P95/50 level (the 95th percentile with 50 % confidence) of a\n"
     "set of shock response spectra, under a normal or a lognormal model.\n"
     "Run it in the folder that holds the files; it asks for the model\n"
     "(1 = normal, 2 = lognormal) and waits for a key at the start and the end.\n"
+    "Without options it runs exactly so; the options only add to that.\n"
     "\n"
     "Reads:\n"
     "  files.in        the names of the SRS files, at least two (one with\n"
@@ -49,6 +52,15 @@ constexpr const char* help_text =
     "  KESTOV.txt      per frequency of the common band: the P95/50 level\n"
     "\n"
     "Options:\n"
+    "  --model M       normal or lognormal: the answer to the model question,\n"
+    "                  which is then not asked\n"
+    "  --no-wait       no key wait, neither at the start and the end nor after\n"
+    "                  a failure (for batch jobs)\n"
+    "  --strict        a diagnostic on standard error (below) ends the run\n"
+    "                  with status 1 before file_check.txt and KESTOV.txt\n"
+    "                  are created: older ones stay as they were\n"
+    "  --digits N      both columns of KESTOV.txt with N significant digits,\n"
+    "                  4 to 17 (default 4; 17 gives back every value exactly)\n"
     "  --level P/C     the level with P % coverage at C % confidence (P from 50\n"
     "                  to 99.999, C from 50 to 99.9), e.g. 95/50, 95/90, 99/90,\n"
     "                  with the exact tolerance factor (noncentral t) instead of\n"
@@ -66,17 +78,31 @@ constexpr const char* help_text =
     "  --help          print this text and exit\n"
     "  --version       print the version and exit\n"
     "\n"
+    "Batch use, no terminal and no questions:\n"
+    "  KESTOV --model lognormal --no-wait --strict > kestov.log 2>&1\n"
+    "\n"
     "Standard error names the file, line and reason of input that reads\n"
     "without a fault but not as meant (a heading, a comma, a third column, an\n"
-    "answer that is not a number) and of every failure it can place.\n"
+    "answer that is not a number, or not 1 or 2) and of every failure it can\n"
+    "place.\n"
     "\n"
     "Exit status: 0 after a complete run, 1 when the input cannot be used\n"
     "(the console says why), 2 for a wrong option.\n";
 
 // The options of KESTOV's own, in the order of CommandLine::given.
-enum Option : std::size_t { plot_option, level_option, sigma_db_option };
+enum Option : std::size_t {
+    plot_option,
+    level_option,
+    sigma_db_option,
+    no_wait_option,
+    strict_option,
+    digits_option,
+    model_option,
+};
 constexpr programs::ProgramOption own_options[] = {
-    {"--plot"}, {"--level", "P/C"}, {"--sigma-db", "S"}};
+    {"--plot"},   {"--level", "P/C"}, {"--sigma-db", "S"}, {"--no-wait"},
+    {"--strict"}, {"--digits", "N"},  {"--model", "MODEL"},
+};
 
 constexpr programs::ProgramInfo program_info = {program_name, help_text, own_options,
                                                 std::size(own_options)};
@@ -96,6 +122,40 @@ LevelChoice level_options(const programs::CommandLine& options) {
                                   "not",
                                   options.value(sigma_db_option));
     return choice;
+}
+
+// What the batch options ask of the run, their values checked before any
+// file is touched.
+struct BatchOptions {
+    bool no_wait = false;
+    bool strict = false;
+    std::int32_t digits = default_result_digits;
+    std::int32_t distribution = 0;  // 0: asked; else the answer the option gives
+};
+
+// In the order of the answers, from 1.
+constexpr const char* model_words[] = {"normal", "lognormal", nullptr};
+static_assert(normal_distribution == 1 && lognormal_distribution == 2,
+              "--model's words are in the order of the answers");
+
+// The digits' range: fewer than the usual 4 would drop what the file always
+// gave; 17 significant digits give back every double.
+constexpr programs::NumberRange digits_range{4, 17};
+
+BatchOptions batch_options(const programs::CommandLine& options, const LevelChoice& level) {
+    BatchOptions batch;
+    batch.no_wait = options.has(no_wait_option);
+    batch.strict = options.has(strict_option);
+    batch.digits = programs::whole_number_option(options, program_info, digits_option,
+                                                 digits_range, "a whole number from 4 to 17",
+                                                 default_result_digits);
+    batch.distribution = 1 + programs::word_option(options, program_info, model_option,
+                                                   model_words, "normal or lognormal", -1);
+    // Seen on the command line, the conflict is a usage error.
+    if (level.sigma_known && batch.distribution == normal_distribution)
+        programs::refuse_argument(program_info, "--sigma-db needs the lognormal model, not",
+                                  "--model normal");
+    return batch;
 }
 
 void write_banner(textio::OutStream& out, std::int32_t fewest_spectra) {
@@ -118,12 +178,25 @@ programs::Outcome create_output(textio::OutStream& stream, const char* file_name
     return programs::failure(" Failed to create file: %s \n", file_name);
 }
 
+// Only 2 means lognormal, so a slip (3, letters, no answer at all) gives
+// the normal model: standard error says so, the console stays as it was.
 std::int32_t ask_distribution(textio::OutStream& console) {
     textio::print(console, "\n\n Select distribution ");
     textio::print(console, "\n  1=normal  2=lognormal \n");
     textio::AnswerReader answers(program_name);
     std::int32_t distribution = 0;
-    answers.read("Select distribution", distribution);
+    const bool answered = answers.read("Select distribution", distribution);
+    if (distribution == normal_distribution || distribution == lognormal_distribution)
+        return distribution;
+    if (answered)
+        textio::diagnose(program_name,
+                         "standard input:%ld: the answer to \"Select distribution\" is %ld, not 1 "
+                         "(normal) or 2 (lognormal); the normal model is used",
+                         answers.line(), distribution);
+    else
+        textio::diagnose(program_name,
+                         "standard input: the input ended before an answer to \"Select "
+                         "distribution\"; the normal model is used");
     return distribution;
 }
 
@@ -168,7 +241,7 @@ SpectrumSet spectra;
 
 // The road of the run; a failure ends it where it happens.
 programs::Outcome run(textio::OutStream& console, const programs::CommandLine& options,
-                      const LevelChoice& level_choice) {
+                      const LevelChoice& level_choice, const BatchOptions& batch) {
     write_banner(console, minimum_spectra(level_choice));
     textio::wait_for_key();
 
@@ -176,14 +249,23 @@ programs::Outcome run(textio::OutStream& console, const programs::CommandLine& o
     if (programs::Outcome failed = programs::open_list(list)) return failed;
     textio::OutStream report;
     textio::OutStream result;
-    if (programs::Outcome failed = create_output(report, report_file_name)) return failed;
-    if (programs::Outcome failed = create_output(result, result_file_name)) return failed;
-    const std::int32_t distribution = ask_distribution(console);
+    // Under --strict the files are created only once the input has read
+    // without a diagnostic, so a refused run leaves older ones as they were.
+    auto create_outputs = [&]() -> programs::Outcome {
+        if (programs::Outcome failed = create_output(report, report_file_name)) return failed;
+        return create_output(result, result_file_name);
+    };
+    if (!batch.strict)
+        if (programs::Outcome failed = create_outputs()) return failed;
+    const std::int32_t distribution =
+        batch.distribution != 0 ? batch.distribution : ask_distribution(console);
+    if (programs::Outcome failed = programs::strict_stop(batch.strict)) return failed;
     if (programs::Outcome failed = require_lognormal_for_known_sigma(level_choice, distribution))
         return failed;
 
     programs::Result<SpectrumList> first_pass = find_common_band(console, list, options);
     if (first_pass.failed()) return std::move(first_pass).failure();
+    if (programs::Outcome failed = programs::strict_stop(batch.strict)) return failed;
     SpectrumList& listed = first_pass.value();
     if (programs::Outcome failed = load_spectra(listed, distribution, spectra)) return failed;
     if (programs::Outcome failed = require_spectra(spectra, minimum_spectra(level_choice)))
@@ -191,6 +273,9 @@ programs::Outcome run(textio::OutStream& console, const programs::CommandLine& o
     programs::Result<LevelMethod> resolved = level_method(level_choice, spectra);
     if (resolved.failed()) return std::move(resolved).failure();
     const LevelMethod& method = resolved.value();
+    if (programs::Outcome failed = programs::strict_stop(batch.strict)) return failed;
+    if (batch.strict)
+        if (programs::Outcome failed = create_outputs()) return failed;
 
     const programs::FileName* names = listed.names.get();
     if (programs::Outcome failed = write_file_status(console, names, report, spectra,
@@ -198,7 +283,8 @@ programs::Outcome run(textio::OutStream& console, const programs::CommandLine& o
         return failed;
     if (programs::Outcome failed = require_first_spectrum_in_band(spectra, listed.fmin, listed.fmax, names)) return failed;
     if (programs::Outcome failed = check_frequency_sync(spectra, names)) return failed;
-    const P95Levels levels = compute_p95_50(console, spectra, distribution, method, result);
+    const P95Levels levels =
+        compute_p95_50(console, spectra, distribution, method, result, batch.digits);
     if (!result.close()) return programs::cannot_write(result_file_name);
     report_not_finite_levels(spectra, names, listed.not_finite, levels);
     if (options.has(plot_option))
@@ -219,13 +305,15 @@ int main(int argc, char** argv) {
     const programs::CommandLine options =
         programs::parse_command_line(argc, argv, kestov::program_info);
     const kestov::LevelChoice level_choice = kestov::level_options(options);
+    const kestov::BatchOptions batch = kestov::batch_options(options, level_choice);
+    textio::set_key_waits(!batch.no_wait);
     textio::OutStream console;
     console.open_console();
     programs::Outcome outcome;
     // An allocation that fails, on any of the run's threads, ends the run
     // here; the files it was writing have been removed on the way out.
     try {
-        outcome = kestov::run(console, options, level_choice);
+        outcome = kestov::run(console, options, level_choice, batch);
     } catch (const std::bad_alloc&) {
         outcome = programs::failure("\n Out of memory \n");
     }

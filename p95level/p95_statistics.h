@@ -22,11 +22,17 @@ struct P95Levels {
     std::vector<double> level;
 };
 
+// The significant digits of both result columns by default: " %12.4g %12.4g ".
+constexpr std::int32_t default_result_digits = 4;
+
 // Mean plus the method's factor times the spread (the sample standard
 // deviation, or the known sigma) at every index below max_points, one result
-// line each; an estimated spread needs at least two spectra.
+// line each; an estimated spread needs at least two spectra. Each column has
+// `digits` significant digits in a field 8 wider, so a negative exponent
+// form (-1.234e+005 for 4) still has a blank before it.
 P95Levels compute_p95_50(textio::OutStream& console, const SpectrumSet& set,
                          std::int32_t distribution, const LevelMethod& method,
-                         textio::OutStream& result);
+                         textio::OutStream& result,
+                         std::int32_t digits = default_result_digits);
 
 }  // namespace kestov

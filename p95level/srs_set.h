@@ -10,8 +10,9 @@ constexpr std::int32_t max_spectra = 500;
 constexpr std::int32_t max_points_per_spectrum = 10000;
 
 // The distribution answer that selects the lognormal model; every other
-// answer means the normal model.
+// answer means the normal model, 1 the one that names it.
 constexpr std::int32_t lognormal_distribution = 2;
+constexpr std::int32_t normal_distribution = 1;
 
 struct SpectrumSet {
     double freq[max_spectra][max_points_per_spectrum];

@@ -14,7 +14,7 @@ struct ProgramOption {
     const char* value_name = nullptr;
 };
 
-constexpr std::size_t max_program_options = 16;
+constexpr std::size_t max_program_options = 24;
 
 struct ProgramInfo {
     const char* name;  // as the user types it, for messages and --version

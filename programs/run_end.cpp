@@ -24,7 +24,7 @@ int end_run(textio::OutStream& console, const Outcome& outcome) {
     console.end_message();
     if (outcome->waits_for_key)
         textio::wait_for_key();
-    else if (textio::console_is_own())
+    else if (textio::key_waits_enabled() && textio::console_is_own())
         textio::hold_own_console();
     return failure_status;
 }

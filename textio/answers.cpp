@@ -115,18 +115,20 @@ bool AnswerReader::reach_answer(std::string& typed) {
     return false;
 }
 
-void AnswerReader::read(const char* prompt, std::int32_t& target) {
+bool AnswerReader::read(const char* prompt, std::int32_t& target) {
     std::string typed;
-    if (!reach_answer(typed)) return;
+    if (!reach_answer(typed)) return false;
     const bool converted = read_answer(in_, target);
     report_answer(program_, line_, prompt, typed, converted, in_, format("%ld", target));
+    return true;
 }
 
-void AnswerReader::read(const char* prompt, double& target) {
+bool AnswerReader::read(const char* prompt, double& target) {
     std::string typed;
-    if (!reach_answer(typed)) return;
+    if (!reach_answer(typed)) return false;
     const bool converted = read_answer(in_, target);
     report_answer(program_, line_, prompt, typed, converted, in_, format("%g", target));
+    return true;
 }
 
 }  // namespace textio

@@ -21,8 +21,11 @@ bool read_answer(InStream& answers, double& target);        // "%lf"
 class AnswerReader {
 public:
     explicit AnswerReader(const char* program);
-    void read(const char* prompt, std::int32_t& target);
-    void read(const char* prompt, double& target);
+    // false when the input ended before an answer (the target unchanged).
+    bool read(const char* prompt, std::int32_t& target);
+    bool read(const char* prompt, double& target);
+    // The line of standard input the last answer stood on, from 1.
+    std::int32_t line() const { return line_; }
 
 private:
     // Skips whitespace as the conversion would, counting line ends, and

@@ -13,6 +13,13 @@ namespace textio {
 // console is attached.
 void wait_for_key();
 
+// The key waits of the run, on unless the program was started with
+// --no-wait: then wait_for_key only makes the output visible, and a failure
+// does not hold a console of its own either, so a batch job started from a
+// terminal or a double-click never stops for a key.
+void set_key_waits(bool enabled);
+bool key_waits_enabled();
+
 // A program started with standard input, output or error closed would find
 // its first opened file under that number, and read its answers from it or
 // write its console or diagnostics into it: each closed one is opened on

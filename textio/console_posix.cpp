@@ -108,6 +108,7 @@ void take_one_key(int tty) {
 
 void wait_for_key() {
     std::fflush(nullptr);
+    if (!key_waits_enabled()) return;
 
     // The terminal itself, not standard input, which may be a file or a pipe
     // with answers typed ahead.

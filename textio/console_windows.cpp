@@ -83,6 +83,7 @@ void take_key_press(HANDLE console) {
 
 void wait_for_key() {
     std::fflush(nullptr);
+    if (!key_waits_enabled()) return;
     HANDLE console = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                  OPEN_EXISTING, 0, nullptr);

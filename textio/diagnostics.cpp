@@ -6,6 +6,7 @@
 #include "diagnostics.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 #include "console.h"
@@ -32,7 +33,12 @@ std::string location(const char* name, const FilePlace& place) {
     return format("%s:%ld:%ld", name, place.line, place.column);
 }
 
+// Diagnostics come from the loaders' threads too.
+std::atomic<std::int32_t> diagnostic_count{0};
+
 }  // namespace
+
+std::int32_t diagnostics_written() { return diagnostic_count.load(); }
 
 void diagnose_args(const char* program, const char* format, const FormatArg* args,
                    std::size_t arg_count) {
@@ -44,6 +50,7 @@ void diagnose_args(const char* program, const char* format, const FormatArg* arg
     format_to(line.data() + prefix, length + 1, format, args, arg_count);
     line[prefix + length] = '\n';
     write_standard_error(line.data(), line.size());
+    ++diagnostic_count;
 }
 
 std::string quoted_text(const char* bytes, std::size_t length) {

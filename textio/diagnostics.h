@@ -21,6 +21,10 @@ void diagnose(const char* program, const char* format, const Args&... args) {
     diagnose_args(program, format, list, sizeof...(Args));
 }
 
+// How many diagnostics the run has written so far (--strict ends a run
+// that has written any before its output files).
+std::int32_t diagnostics_written();
+
 // Up to 16 bytes of `bytes`, ending before a line end, in double quotes;
 // a byte other than printable ASCII as \xHH, a quote or backslash escaped,
 // and "..." after the closing quote when the line goes on.

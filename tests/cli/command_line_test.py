@@ -31,11 +31,30 @@ USAGE_CASES = [
     (["--threads", "4", "--bogus"], 2, "'--bogus'"),
 ]
 
-# Each program's own options. KESTOV's --level takes P/C (P 50 to 99.999, C
-# 50 to 99.9), --sigma-db a number of decibels above 0 and at most 60; the
-# value refused is named, in either spelling of the option.
+# The batch options that KESTOV and morvill both take.
+BATCH_USAGE_CASES = [
+    (["--no-wait=1"], 2, "'--no-wait=1'"),
+    (["--strict", "--Strict"], 2, "'--Strict'"),
+    (["--digits"], 2, "'--digits'"),
+    (["--digits", "3"], 2, "'3'"),
+    (["--digits", "18"], 2, "'18'"),
+    (["--digits", "6.0"], 2, "'6.0'"),
+    (["--digits", "99999999999999999999"], 2, "'99999999999999999999'"),
+]
+
+# Each program's own options: those of the other one are unknown to it.
+# KESTOV's --level takes P/C (P 50 to 99.999, C 50 to 99.9), --sigma-db a
+# number of decibels above 0 and at most 60; the value refused is named, in
+# either spelling of the option.
 PROGRAM_USAGE_CASES = {
-    "KESTOV": [
+    "KESTOV": BATCH_USAGE_CASES + [
+        (["--model"], 2, "'--model'"),
+        (["--model", "Normal"], 2, "'Normal'"),
+        (["--model", "1"], 2, "'1'"),
+        (["--model="], 2, "''"),
+        (["--model", "lognormal", "--shift", "1"], 2, "'--shift'"),
+        (["--draws"], 2, "'--draws'"),
+        (["--refine"], 2, "'--refine'"),
         (["--level"], 2, "'--level'"),
         (["--level", "95"], 2, "'95'"),
         (["--level", "95/"], 2, "'95/'"),
@@ -60,8 +79,31 @@ PROGRAM_USAGE_CASES = {
         (["--sigma-db=inf"], 2, "'inf'"),
         # A good value does not hide a later mistake.
         (["--level", "99/90", "--sigma-db", "3", "--bogus"], 2, "'--bogus'"),
+        # Seen on the command line, --sigma-db with the normal model is refused.
+        (["--sigma-db", "3", "--model", "normal"], 2, "'--model normal'"),
+        (["--model=normal", "--sigma-db=3"], 2, "'--model normal'"),
     ],
-    "morvill": [
+    "morvill": BATCH_USAGE_CASES + [
+        (["--shift"], 2, "'--shift'"),
+        (["--shift", "-0.01"], 2, "'-0.01'"),
+        (["--shift", "0.01s"], 2, "'0.01s'"),
+        (["--shift", " 0.01"], 2, "' 0.01'"),
+        (["--shift", "1,5"], 2, "'1,5'"),
+        (["--shift", "."], 2, "'.'"),
+        (["--shift", "1e999"], 2, "'1e999'"),
+        (["--shift", "inf"], 2, "'inf'"),
+        (["--shift="], 2, "''"),
+        (["--trials", "0"], 2, "'0'"),
+        (["--trials", "-5"], 2, "'-5'"),
+        (["--trials", "2147483648"], 2, "'2147483648'"),
+        (["--trials", "ten"], 2, "'ten'"),
+        (["--inversion", "1"], 2, "'1'"),
+        (["--inversion", "YES"], 2, "'YES'"),
+        (["--inversion"], 2, "'--inversion'"),
+        (["--draws=yes"], 2, "'--draws=yes'"),
+        (["--model", "normal"], 2, "'--model'"),
+        # A bad value refuses the run also after good ones.
+        (["--shift", "0.01", "--trials", "20", "--inversion", "maybe"], 2, "'maybe'"),
         (["--level", "95/50"], 2, "'--level'"),
         (["--sigma-db", "3"], 2, "'--sigma-db'"),
     ],
@@ -110,6 +152,13 @@ PROGRAM_USAGE_CASES = {
         (["--tolerance", "pyro"], 2, "'--tolerance'"),
         (["--plain", "--refine"], 2, "'--plain'"),
     ],
+}
+
+# Options that need words of their own in --help.
+HELP_WORDS = {
+    "KESTOV": ("--model", "--no-wait", "--strict", "--digits", "Without options"),
+    "morvill": ("--shift", "--trials", "--inversion", "--no-wait", "--strict", "--digits",
+                "--draws", "composite_draws.txt", "Without options"),
 }
 
 
@@ -170,7 +219,8 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix="cli-") as folder:
         help_text = run(base + ["--help"], folder).stdout.decode(errors="replace")
-    for needed in ("files.in", "--threads", "--help", "--version", "Exit status"):
+    for needed in ("files.in", "--threads", "--help", "--version", "Exit status") + \
+            HELP_WORDS.get(args.name, ()):
         if needed not in help_text:
             failures.append(f"--help does not mention {needed}")
     if any(len(line) > 79 for line in help_text.splitlines()):

@@ -309,12 +309,32 @@ def run(folder, stdin_bytes, name_too_long_message, too_many_names_message,
 
     try:
         _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_long_message,
-             too_many_names_message, create_failure_message, messages, "--plot" in arguments,
+             too_many_names_message, create_failure_message, messages, Options(arguments),
              Level(arguments))
         status = 0
     except Exit as e:
         status = e.status
     return "".join(console), "".join(errors), status, outputs
+
+
+class Options:
+    """The options of a run, as its arguments give them (the cases give only
+    valid ones; their refusals are the command-line test's)."""
+
+    def __init__(self, arguments):
+        arguments = list(arguments)
+        self.plot = "--plot" in arguments
+        self.strict = "--strict" in arguments
+        self.model = None
+        self.digits = 4
+        # "--name=value" is "--name value".
+        arguments = [part for a in arguments
+                     for part in (a.split("=", 1) if a.startswith("--") else [a])]
+        for option, value in zip(arguments, arguments[1:] + [None]):
+            if option == "--model":
+                self.model = {"normal": 1, "lognormal": 2}[value]
+            elif option == "--digits":
+                self.digits = int(value)
 
 
 def pair_offset(data, index):
@@ -362,6 +382,10 @@ class Level:
     def method(self, n, table_factor):
         """(factor on the spread, the spread when known or None, the line that
         names the method or None, a diagnostic or None) for n spectra."""
+        # Without the options the table serves, and no scipy is needed (the
+        # package tests run the model under any python).
+        if not self.named:
+            return table_factor, None, None, None
         # Debian's python3-scipy, needed by the cases with these options only.
         import numpy as np
         from scipy import stats
@@ -393,7 +417,15 @@ class Level:
 
 
 def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_long_message,
-         too_many_names_message, create_failure_message, messages, plot, asked):
+         too_many_names_message, create_failure_message, messages, options, asked):
+    diagnostic_lines = []
+    report_line = warn
+
+    def warn(line):
+        if line:
+            diagnostic_lines.append(line)
+        report_line(line)
+
     say("\n\n   KESTOV   ver 1.0  August 11, 2005  \n")
     say("\n   This program calculates the P95/50 level of a number of SRS functions. \n")
     say("\n   P95/50 level is the 95th percentile value with a 50 percent confidence. \n")
@@ -413,23 +445,47 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
     list_failed = list_data is READ_FAILED
     if list_failed:
         list_data = b""
-    for out_name in ("file_check.txt", "KESTOV.txt"):
-        if os.path.isdir(path(out_name.encode())):
-            say(create_failure_message, out_name)
-            raise Exit(1)
-        outputs[out_name] = ""
+    def create_outputs():
+        for out_name in ("file_check.txt", "KESTOV.txt"):
+            if os.path.isdir(path(out_name.encode())):
+                say(create_failure_message, out_name)
+                raise Exit(1)
+            outputs[out_name] = ""
 
-    say("\n\n Select distribution ")
-    say("\n  1=normal  2=lognormal \n")
-    answers = Stream(stdin_bytes)
-    watch = diagnostics.AnswerWatch(PROGRAM)
-    distribution = 0
-    typed = watch.reach(answers)
-    if typed is not None:
-        distribution = answers.integer(0)
-        warn(watch.judge(answers, "Select distribution", typed, answers.converted,
-                         str(distribution)))
+    # --strict: any diagnostic so far ends the run, before the output files
+    # exist (they are created only after the loading passes).
+    def stop_if_strict():
+        count = len(diagnostic_lines)
+        if options.strict and count:
+            say("\n Stopped by --strict after %d %s on standard error: no output file was "
+                "written. \n" % (count, "diagnostic" if count == 1 else "diagnostics"))
+            raise Exit(1)
+
+    if not options.strict:
+        create_outputs()
+
+    if options.model is not None:
+        distribution = options.model
+    else:
+        say("\n\n Select distribution ")
+        say("\n  1=normal  2=lognormal \n")
+        answers = Stream(stdin_bytes)
+        watch = diagnostics.AnswerWatch(PROGRAM)
+        distribution = 0
+        typed = watch.reach(answers)
+        if typed is not None:
+            distribution = answers.integer(0)
+            warn(watch.judge(answers, "Select distribution", typed, answers.converted,
+                             str(distribution)))
+            if distribution not in (1, 2):
+                warn('%s: standard input:%d: the answer to "Select distribution" is %d, not 1 '
+                     "(normal) or 2 (lognormal); the normal model is used\n"
+                     % (PROGRAM, watch.line, distribution))
+        else:
+            warn('%s: standard input: the input ended before an answer to "Select '
+                 'distribution"; the normal model is used\n' % PROGRAM)
     lognormal = distribution == 2
+    stop_if_strict()
     if asked.sigma_db is not None and not lognormal:
         say("\n Error: --sigma-db needs the lognormal model (answer 2). \n")
         say("\n\n Press any key to exit.")
@@ -504,6 +560,7 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
         if f < fmax:
             fmax = f
     say("\n\n  fmin= %10.1lf Hz \n  fmax= %10.1lf Hz  \n\n", fmin, fmax)
+    stop_if_strict()
 
     # Second pass.
     freq, amp, count, df, not_finite = [], [], [], [], []
@@ -582,6 +639,9 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
     ktol, known_spread, method_line, note = asked.method(nfiles, table_factor)
     if note:
         warn(note)
+    stop_if_strict()
+    if options.strict:
+        create_outputs()
 
     def at(table, s, p):
         return table[s][p] if p < len(table[s]) else 0.0
@@ -660,7 +720,8 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
             except OverflowError:
                 level = math.inf
         levels.append(level)
-        lines.append(printf(" %12.4g %12.4g \n", at(freq, 0, p), level))
+        column = "%%%d.%dg" % (options.digits + 8, options.digits)
+        lines.append(printf(" %s %s \n" % (column, column), at(freq, 0, p), level))
     write_output("KESTOV.txt", "".join(lines))
 
     # Levels that are not finite: first each spectrum's first amplitude that
@@ -686,7 +747,7 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
 
     # With --plot the picture follows the statistics; a folder in its place
     # cannot be replaced by a file. (A written picture is checked elsewhere.)
-    if plot and os.path.isdir(path(b"KESTOV.svg")):
+    if options.plot and os.path.isdir(path(b"KESTOV.svg")):
         say("\n Failed to write file: %s \n", "KESTOV.svg")
         raise Exit(1)
 

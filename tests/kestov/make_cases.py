@@ -445,6 +445,99 @@ CASES = {
     "files_in_folder": dict(
         stdin=b"1\n",
         files=dict({"files.in/a.srs": lines((10, 1))}, **TWO_SPECTRA)),
+    # Batch use. --model answers the question, which is then not asked, and
+    # standard input is not read; an answer other than 1 or 2, or none at
+    # all, is named on standard error.
+    "model_option_lognormal": dict(
+        stdin=None, args=["--model", "lognormal", "--no-wait"],
+        files={"files.in": b"one.srs\nthree.srs\n",
+               "one.srs": lines((100, 1), (200, 10), (400, 0.001)),
+               "three.srs": lines((100, 3), (200, 10), (400, 0.002))}),
+    "model_option_answers_unread": dict(
+        stdin=b"2\n", args=["--model=normal"],
+        files={"files.in": b"one.srs\nthree.srs\n",
+               "one.srs": lines((100, 1), (200, 10), (400, 0.001)),
+               "three.srs": lines((100, 3), (200, 10), (400, 0.002))}),
+    "no_answer_at_distribution": dict(
+        stdin=b"\n\n",
+        files={"files.in": b"one.srs\nthree.srs\n",
+               "one.srs": lines((100, 1), (200, 10), (400, 0.001)),
+               "three.srs": lines((100, 3), (200, 10), (400, 0.002))}),
+    # --digits: 12800 Hz and 105.946 Hz, which 4 digits print as 1.28e+004
+    # and 105.9, in full.
+    "digits_8_grid": dict(
+        stdin=b"1\n", args=["--digits", "8"],
+        files={"files.in": b"a.srs b.srs c.srs\n",
+               "a.srs": lines((105.946, 0.5), (12800, 1.25), (100000, 3)),
+               "b.srs": lines((105.946, 0.75), (12800, 2.5), (100000, 2)),
+               "c.srs": lines((105.946, 0.625), (12800, 1.75), (100000, -1e-7))}),
+    "digits_17_normal": dict(
+        stdin=b"1\n", args=["--digits=17"],
+        files={"files.in": b"a.srs b.srs c.srs\n",
+               "a.srs": lines((105.946, 0.5), (12800, 1.25), (51200, 3)),
+               "b.srs": lines((105.946, 0.75), (12800, 2.5), (51200, 2)),
+               "c.srs": lines((105.946, 0.625), (12800, 1.75), (51200, 1e-7))}),
+    # --strict: every diagnostic ends the run before the files are created,
+    # so those of an earlier run stay as they were; failures that end any
+    # run stay as they are, and a clean run is not touched.
+    "strict_heading": dict(
+        stdin=b"1\n", args=["--strict"],
+        files={"files.in": b"a.srs\nb.srs\nc.srs\n", "file_check.txt": b"earlier\n",
+               "KESTOV.txt": b" 10 1 \n", "a.srs": octet(0),
+               "b.srs": b"Frequency (Hz)   Peak Accel (G)\r\n" + octet(1), "c.srs": octet(2)}),
+    "strict_comma": dict(
+        stdin=None, args=["--strict", "--model", "normal"],
+        files={"files.in": b"a.srs b.srs\n", "KESTOV.txt": b" 10 1 \n",
+               "a.srs": b"10,1.5\n20,2.5\n30,3.5\n", "b.srs": b"10,2\n20,3\n30,4\n"}),
+    "strict_three_columns": dict(
+        stdin=b"1\n", args=["--strict"],
+        files={"files.in": b"a.srs\nb.srs\n",
+               "a.srs": b"10 1 0.1\n20 2 0.1\n30 3 0.1\n",
+               "b.srs": b"10 2 0.2\n20 3 0.2\n30 4 0.2\n"}),
+    "strict_text_after_second_pass": dict(
+        stdin=b"1\n", args=["--strict"], maker=STOP_AFTER_LIMIT_MAKER,
+        files={"files.in": b"long.srs\nshort.srs\n", "file_check.txt": b"earlier\n",
+               "short.srs": lines((10, 1), (20, 2), (30, 3))}),
+    "strict_letters": dict(
+        stdin=b"abc\n", args=["--strict"],
+        files=dict({"files.in": b"a.srs\nb.srs\n", "file_check.txt": b"earlier\n"},
+                   **TWO_SPECTRA)),
+    "strict_answer_3": dict(
+        stdin=b"3\n", args=["--strict"],
+        files=dict({"files.in": b"a.srs\nb.srs\n"}, **TWO_SPECTRA)),
+    "strict_fraction": dict(
+        stdin=b"2.5\n", args=["--strict"],
+        files=dict({"files.in": b"a.srs\nb.srs\n"}, **TWO_SPECTRA)),
+    "strict_no_answer": dict(
+        stdin=None, args=["--strict"],
+        files=dict({"files.in": b"a.srs\nb.srs\n"}, **TWO_SPECTRA)),
+    "strict_lognormal_negative": dict(
+        stdin=b"2\n", args=["--strict"],
+        files={"files.in": b"a.srs\nb.srs\n", "KESTOV.txt": b" 10 1 \n", "a.srs": octet(0),
+               "b.srs": b"10 1\r\n20 2\r\n30 -0.25\r\n40 1\r\n"}),
+    "strict_one_spectrum": dict(
+        stdin=b"1\n", args=["--strict"],
+        files={"files.in": b"only.srs\n", "file_check.txt": b"earlier\n",
+               "only.srs": lines((10, 1), (20, 2))}),
+    "strict_sync_failure": dict(
+        stdin=b"1\n", args=["--strict"],
+        files={"files.in": b"s0 s1\n", "KESTOV.txt": b" 10 1 \n",
+               "s0": lines((100, 1), (112.5, 1), (125, 1)),
+               "s1": lines((100, 2), (114.5, 2), (125, 2))}),
+    # The note on a factor from two or three spectra is a diagnostic too.
+    "strict_level_note": dict(
+        stdin=None, args=["--strict", "--level", "95/90", "--model", "normal"],
+        files={"files.in": b"a.srs b.srs c.srs\n", "KESTOV.txt": b" 10 1 \n",
+               "a.srs": octet(0), "b.srs": octet(1), "c.srs": octet(2)}),
+    # --model lognormal answers what --sigma-db needs: one spectrum, no question.
+    "sigma_db_model_lognormal": dict(
+        stdin=None, args=["--sigma-db", "6", "--model", "lognormal", "--no-wait"],
+        files={"files.in": b"one.srs\n", "one.srs": octet(3)}),
+    "strict_clean": dict(
+        stdin=None, args=["--strict", "--model", "lognormal", "--digits", "6"],
+        files={"files.in": b"one.srs\nthree.srs\n", "KESTOV.txt": b" 10 1 \n",
+               "one.srs": lines((100, 1), (200, 10), (400, 0.001)),
+               "three.srs": lines((100, 3), (200, 10), (400, 0.002))}),
     # --level: the exact factor for any level, named in the report and on
     # the console; the table's 1.939 becomes 1.93785 at P95/50, and two or
     # three spectra get a word on standard error.
@@ -497,6 +590,15 @@ CASES = {
 }
 
 LINUX_CASES = {
+    # 17 digits show the last bit of log10 and pow, which another C library
+    # (mingw's) may round otherwise than the model's; the normal model's
+    # arithmetic is exact IEEE everywhere (digits_8_grid, tests/batch).
+    "digits_17_lognormal": dict(
+        stdin=None, args=["--digits", "17", "--model", "lognormal"],
+        files={"files.in": b"a.srs b.srs c.srs\n",
+               "a.srs": lines((105.946, 0.5), (12800, 1.25), (51200, 3)),
+               "b.srs": lines((105.946, 0.75), (12800, 2.5), (51200, 2)),
+               "c.srs": lines((105.946, 0.625), (12800, 1.75), (51200, 1e-7))}),
     # What has an output file's name is replaced, never written through: a
     # link to /dev/full (a full disk, were it followed), a symbolic and a
     # hard link to an input file, which stays as it was, and a FIFO, which

@@ -409,6 +409,69 @@ CASES = {
         stdin=answers("0", "2", "2"),
         files={"composite.out/kept.txt": b"a folder in the way of the result file\n",
                "files.in": b"v.txt\n", "v.txt": history(H[:6])}),
+    # Batch use. The answers as options: no prompt for an answer given, the
+    # others asked in their order from standard input, which an option
+    # never reads.
+    "options_all_answers": dict(
+        stdin=b"", args=["--shift", "0.01", "--trials", "200", "--inversion", "yes", "--no-wait"],
+        files=examples(*EXAMPLE_NAMES)),
+    "options_trials_only": dict(
+        stdin=answers("0.002", "1"), args=["--trials=20"],
+        files={"files.in": b"a.txt\nb.txt\n", "a.txt": cyclic(0.001, 0, 12),
+               "b.txt": cyclic(0.001, 2, 12)}),
+    "options_shift_and_inversion": dict(
+        stdin=answers("7", "9"), args=["--inversion", "no", "--shift", "1e-3"], files=H_AND_G),
+    # --digits: both columns of composite.out with 4 and with 17 significant
+    # digits; --draws beside it, after the search and after a refinement
+    # (the refined placement follows the search's).
+    "digits_4": dict(stdin=answers("0.5", "10", "1"), args=["--digits", "4"], files=H_AND_G),
+    "digits_17_draws": dict(
+        stdin=b"", args=["--digits", "17", "--draws", "--shift", "0.01", "--trials", "200",
+                         "--inversion", "yes"],
+        files=examples(*EXAMPLE_NAMES)),
+    "draws_refine": dict(
+        stdin=answers("0.01", "200", "1"), args=["--draws", "--refine"],
+        files=examples(*EXAMPLE_NAMES)),
+    "draws_replaced": dict(
+        stdin=answers("0", "3", "2"), args=["--draws"],
+        files=dict(H_AND_G, **{"composite_draws.txt": b"left by an earlier run\n"})),
+    "draws_unwritable": dict(
+        stdin=answers("0", "2", "2"), args=["--draws"],
+        files=dict(H_AND_G, **{"composite_draws.txt/kept.txt": b"a folder in the way\n"})),
+    # --strict: every diagnostic ends the run before the search, and an
+    # earlier composite.out stays as it was; a clean run is not touched.
+    "strict_comma": dict(
+        stdin=answers("0.002", "20", "1"), args=["--strict"],
+        files={"files.in": b"a.txt\nb.txt\nc.txt\n", "a.txt": cyclic(0.001, 0, 12),
+               "b.txt": cyclic(0.001, 2, 12, ","), "c.txt": cyclic(0.001, 7, 9),
+               "composite.out": EARLIER_COMPOSITE}),
+    "strict_heading": dict(
+        stdin=answers("0.01", "10", "1"), args=["--strict", "--draws"],
+        files={"files.in": b"a.txt\nb.txt\n", "a.txt": cyclic(0.001, 0, 10),
+               "b.txt": b"Time (s)\tAccel (G)\n" + cyclic(0.001, 4, 8),
+               "composite.out": EARLIER_COMPOSITE}),
+    "strict_three_columns": dict(
+        stdin=answers("0.002", "12", "2"), args=["--strict"],
+        files={"files.in": b"a.txt\nb.txt\n", "a.txt": cyclic(0.001, 0, 12),
+               "b.txt": "".join("%.3f %d %g\n" % (k * 0.001, k % 5 - 2, k * 0.5)
+                                for k in range(12)).encode()}),
+    "strict_other_rate": dict(
+        stdin=answers("0.003", "15", "1"), args=["--strict"],
+        files={"files.in": b"a.txt\nfast.txt\n", "a.txt": cyclic(0.001, 0, 20),
+               "fast.txt": cyclic(0.0005, 5, 40), "composite.out": EARLIER_COMPOSITE}),
+    "strict_long_shift": dict(
+        stdin=b"", args=["--strict", "--shift", "1.0", "--trials", "6", "--inversion", "no"],
+        files={"files.in": b"a.txt b.txt\n", "a.txt": cyclic(0.01, 0, 10),
+               "b.txt": cyclic(0.01, 4, 8), "composite.out": EARLIER_COMPOSITE}),
+    "strict_letters": dict(
+        stdin=answers("0.5", "ten", "1"), args=["--strict"],
+        files=dict(H_AND_G, **{"composite.out": EARLIER_COMPOSITE})),
+    "strict_fraction": dict(
+        stdin=answers("0.5", "2.5", "1"), args=["--strict"],
+        files=dict(H_AND_G, **{"composite.out": EARLIER_COMPOSITE})),
+    "strict_clean": dict(
+        stdin=answers("0.5", "10", "1"), args=["--strict", "--draws"],
+        files=dict(H_AND_G, **{"composite.out": EARLIER_COMPOSITE})),
 }
 
 LINUX_CASES = {

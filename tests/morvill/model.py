@@ -157,6 +157,13 @@ def scan_number(stream):
     return "converted", float(sign + (whole or "0") + "." + (fraction or "0") + exponent)
 
 
+def number_value(text):
+    """An option's number, converted as a typed answer is."""
+    kind, value = scan_number(Stream(text.encode()))
+    assert kind == "converted"
+    return value
+
+
 def scan_integer(stream):
     stream.skip_whitespace()
     if stream.peek() is None:
@@ -230,8 +237,33 @@ class Run(model_case.ModelRun):
         super().__init__(PROGRAM, folder)
         self.plot = "--plot" in arguments
         self.refining = "--refine" in arguments
+        self.strict = "--strict" in arguments
+        self.draws = "--draws" in arguments
+        self.digits = 6
+        # Answers given as options (the cases give only valid values).
+        self.given = {}
+        # "--name=value" is "--name value".
+        arguments = [part for a in arguments
+                     for part in (a.split("=", 1) if a.startswith("--") else [a])]
+        for option, value in zip(arguments, list(arguments[1:]) + [None]):
+            if option == "--shift":
+                self.given["shift"] = number_value(value)
+            elif option == "--trials":
+                self.given["trials"] = int(value)
+            elif option == "--inversion":
+                self.given["inversion"] = {"yes": 1, "no": 2}[value]
+            elif option == "--digits":
+                self.digits = int(value)
         self.best_placement = None
         self.answers = Stream(answers)
+
+    def stop_if_strict(self):
+        """--strict: a diagnostic so far ends the run before any file."""
+        count = len([line for line in self.errors if line])
+        if self.strict and count:
+            self.say("\n Stopped by --strict after %d %s on standard error: no output file was "
+                     "written. \n" % (count, "diagnostic" if count == 1 else "diagnostics"))
+            self.fail()
 
     def load(self):
         self.say("\n ref 3 \n")
@@ -357,14 +389,23 @@ class Run(model_case.ModelRun):
         def integer_text(value):
             return "%d" % value
 
-        self.say("\n Enter maximum time shift \n")
-        max_shift = self.answer("Enter maximum time shift", 0.0, number,
-                                lambda value: form_g(value, 6))
-        self.say("\n Enter number of trials \n")
-        trials = self.answer("Enter number of trials", 0, scan_integer, integer_text)
-        self.say("\n Allow inversion? ")
-        self.say("\n 1=yes 2=no \n")
-        inversion = self.answer("Allow inversion?", 0, scan_integer, integer_text)
+        if "shift" in self.given:
+            max_shift = self.given["shift"]
+        else:
+            self.say("\n Enter maximum time shift \n")
+            max_shift = self.answer("Enter maximum time shift", 0.0, number,
+                                    lambda value: form_g(value, 6))
+        if "trials" in self.given:
+            trials = self.given["trials"]
+        else:
+            self.say("\n Enter number of trials \n")
+            trials = self.answer("Enter number of trials", 0, scan_integer, integer_text)
+        if "inversion" in self.given:
+            inversion = self.given["inversion"]
+        else:
+            self.say("\n Allow inversion? ")
+            self.say("\n 1=yes 2=no \n")
+            inversion = self.answer("Allow inversion?", 0, scan_integer, integer_text)
         return max_shift, trials, inversion
 
     def search(self, dt, max_shift, trials, inversion):
@@ -380,6 +421,7 @@ class Run(model_case.ModelRun):
             self.say("\n The maximum time shift is too large: at most 2147483647 samples are allowed. \n")
             self.fail()
         self.warn_of_long_shifts(scale, trials)
+        self.stop_if_strict()
         state = 1
 
         def rand15():
@@ -420,9 +462,7 @@ class Run(model_case.ModelRun):
                 self.trials_not_a_number += 1
             if rms > best:
                 best = rms
-                text = "".join(
-                    " %s  %s \n" % (right(form_e(k * dt, 5), 10), right(form_e(comp[k], 5), 10))
-                    for k in range(length))
+                text = self.composite_text(comp, dt)
                 # The program writes the composite whole under a new name
                 # that no file had before (so no link planted under some
                 # name is followed), then puts it in the place of
@@ -440,6 +480,8 @@ class Run(model_case.ModelRun):
                     self.fail()
                 self.files["composite.out"] = text
                 self.best_placement = (list(signs), list(shifts), rms)
+                self.best_trial = t
+                self.write_draws(dt)
 
     def warn_of_long_shifts(self, scale, trials):
         """A history of n samples shifted by n or more adds nothing; the
@@ -463,10 +505,39 @@ class Run(model_case.ModelRun):
             self.say("\n Failed to write file: composite.svg \n")
             self.fail()
 
+    def composite_text(self, comp, dt):
+        p = self.digits - 1
+        return "".join(" %s  %s \n" % (right(form_e(k * dt, p), 10), right(form_e(comp[k], p), 10))
+                       for k in range(len(comp)))
+
     def write_composite(self, comp, dt):
-        self.files["composite.out"] = "".join(
-            " %s  %s \n" % (right(form_e(k * dt, 5), 10), right(form_e(comp[k], 5), 10))
-            for k in range(len(comp)))
+        self.files["composite.out"] = self.composite_text(comp, dt)
+
+    def write_draws(self, dt, refined=None):
+        """With --draws: per history "history NAME SIGN SHIFT TIME", then
+        "trial T RMS"; after a refinement's change the same lines as
+        "refined ..." and "refinement ROUND RMS". 17 significant digits."""
+        if not self.draws:
+            return
+
+        def placement(kind, signs, shifts):
+            return "".join("%s %s %s %d %s\n" % (kind, name, "+1" if sign > 0 else "-1", shift,
+                                                 form_e(shift * dt, 16))
+                           for name, sign, shift in zip(self.names, signs, shifts))
+
+        signs, shifts, rms = self.best_placement
+        text = placement("history", signs, shifts)
+        text += "trial %d %s\n" % (self.best_trial, form_e(rms, 16))
+        if refined is not None:
+            round_number, signs, shifts, rms = refined
+            text += placement("refined", signs, shifts)
+            text += "refinement %d %s\n" % (round_number, form_e(rms, 16))
+        # Written whole beside its place, then put there: a folder in the
+        # way cannot be replaced.
+        if os.path.isdir(os.path.join(self.folder, "composite_draws.txt")):
+            self.say("\n Failed to write file: composite_draws.txt \n")
+            self.fail()
+        self.files["composite_draws.txt"] = text
 
     def composite(self, signs, shifts):
         """The composite summed history by history in list order, and its RMS."""
@@ -517,6 +588,7 @@ class Run(model_case.ModelRun):
                     for j in range(len(self.amps)):
                         self.say(" %s  %d \n" % (right(form_f(signs[j], 1), 4), shifts[j]))
                     self.write_composite(best[3], dt)
+                    self.write_draws(dt, (round_number, list(signs), list(shifts), rms))
             if not changed:
                 break
         gain = (rms - start) / start * 100.0
@@ -535,6 +607,7 @@ class Run(model_case.ModelRun):
             self.load()
             self.require_history()
             dt = self.derive_dt()
+            self.stop_if_strict()
             settings = self.ask()
             self.search(dt, *settings)
             if "composite.out" not in self.files:

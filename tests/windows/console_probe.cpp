@@ -33,6 +33,11 @@ DWORD console_input_mode() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--no-wait") == 0) {
+        textio::set_key_waits(false);
+        --argc;
+        ++argv;
+    }
     if (argc > 1 && std::strcmp(argv[1], "--fail") == 0) {
         textio::OutStream console;
         console.open_console();

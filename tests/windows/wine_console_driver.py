@@ -220,6 +220,24 @@ class OwnConsole(ProbeTestCase):
         self.assertEqual(probe.finish(), 1)
         self.assertFalse(probe.shows(self.PROMPT), visible(probe.output))
 
+    def test_no_wait_failure_is_not_held(self):
+        # The run may end before the console's switch out of line mode
+        # could be seen: no wait for it.
+        probe = WineProbe(["--no-wait", "--fail"])
+        self.addCleanup(probe.close)
+        self.expect(probe, b"probe:failing")
+        self.assertEqual(probe.finish(), 1)
+        self.assertFalse(probe.shows(self.PROMPT), visible(probe.output))
+
+    def test_no_wait_takes_no_key(self):
+        # Only the typed answer is read; no key is sent for the two waits.
+        probe = self.start("--no-wait")
+        self.expect(probe, b"after2")
+        self.expect(probe, b"answer?")
+        probe.send(b"12\r")
+        self.expect(probe, b"answer=12")
+        self.assertEqual(probe.finish(), 0)
+
     def test_console_shared_with_cmd_is_never_held(self):
         # Nothing is typed, and the run may end before the console's switch
         # out of line mode could be seen: no wait for it.
