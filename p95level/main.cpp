@@ -273,6 +273,11 @@ programs::Outcome run(textio::OutStream& console, const programs::CommandLine& o
     programs::Result<LevelMethod> resolved = level_method(level_choice, spectra);
     if (resolved.failed()) return std::move(resolved).failure();
     const LevelMethod& method = resolved.value();
+    // A level that is not finite is a diagnostic too, so under --strict the
+    // levels are worked out before the last checkpoint, ahead of every file.
+    if (batch.strict)
+        report_not_finite_levels(spectra, listed.names.get(), listed.not_finite,
+                                 p95_levels(spectra, distribution, method));
     if (programs::Outcome failed = programs::strict_stop(batch.strict)) return failed;
     if (batch.strict)
         if (programs::Outcome failed = create_outputs()) return failed;

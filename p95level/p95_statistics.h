@@ -25,6 +25,11 @@ struct P95Levels {
 // The significant digits of both result columns by default: " %12.4g %12.4g ".
 constexpr std::int32_t default_result_digits = 4;
 
+// Mean plus the method's factor times the spread at every index below
+// max_points, with no output: what compute_p95_50 writes.
+P95Levels p95_levels(const SpectrumSet& set, std::int32_t distribution,
+                     const LevelMethod& method);
+
 // Mean plus the method's factor times the spread (the sample standard
 // deviation, or the known sigma) at every index below max_points, one result
 // line each; an estimated spread needs at least two spectra. Each column has

@@ -61,6 +61,7 @@ constexpr const char* help_text =
     "  --out DIR       write into DIR instead of srs (created if missing)\n"
     "  --plot          also draw all spectra on log-log axes in DIR/srs.svg\n"
     "                  (opens in any web browser)\n"
+    "  --no-wait       no key wait, neither at the end nor after a failure\n"
     "  --threads N     work out the spectra on N threads (default: the\n"
     "                  machine's hardware threads), one history each, or the\n"
     "                  frequencies of one history shared when there are\n"
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
     textio::open_closed_standard_streams();
     const programs::CommandLine options = programs::parse_command_line(argc, argv, program_info);
     const GivenSettings given = read_options(options, program_info);
+    textio::set_key_waits(!given.no_wait);
     textio::OutStream console;
     console.open_console();
     programs::Outcome outcome;

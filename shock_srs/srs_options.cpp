@@ -34,6 +34,7 @@ bool is_current_folder(const std::string& folder) {
 const programs::ProgramOption program_options[option_total] = {
     {"--plot"},         {"--q", "Q"}, {"--fmin", "F"},  {"--fmax", "F"}, {"--per-octave", "N"},
     {"--type", "KIND"}, {"--plain"},  {"--out", "DIR"},
+    {"--no-wait"},
 };
 
 GivenSettings read_options(const programs::CommandLine& options,
@@ -49,6 +50,7 @@ GivenSettings read_options(const programs::CommandLine& options,
     given.kind = grid.kind;
     given.plain = grid.plain;
     given.plot = options.has(option_plot);
+    given.no_wait = options.has(option_no_wait);
     if (options.has(option_out)) {
         const char* folder = options.value(option_out);
         if (*folder == '\0')

@@ -24,6 +24,7 @@ enum OptionIndex : std::size_t {
     option_type,
     option_plain,
     option_out,
+    option_no_wait,
     option_total
 };
 
@@ -45,6 +46,7 @@ struct GivenSettings {
     srs::SrsKind kind = srs::SrsKind::maximax;
     bool plain = false;
     bool plot = false;
+    bool no_wait = false;
     std::string out_folder = default_out_folder;
 };
 

@@ -388,6 +388,19 @@ class NoWaitOnATerminal(unittest.TestCase):
             os.remove(os.path.join(folder, "shock_c.txt"))
         self.check("morvill", history_missing, [], 1, waits=1)
 
+    def test_shock_srs_clean_run(self):
+        self.check("shock-srs", shock_fixture,
+                   ["--q", "10", "--fmin", "10", "--fmax", "500", "--per-octave", "6"], 0,
+                   waits=1)
+
+    def test_shock_srs_failure(self):
+        def history_missing(folder):
+            shock_fixture(folder)
+            os.remove(os.path.join(folder, "shock_c.txt"))
+        self.check("shock-srs", history_missing,
+                   ["--q", "10", "--fmin", "10", "--fmax", "500", "--per-octave", "6"], 1,
+                   waits=1)
+
 
 class ExampleScript(unittest.TestCase):
     """examples/batch/run_examples.sh, as the README shows it: two clean runs
@@ -420,11 +433,13 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--kestov", required=True)
     parser.add_argument("--morvill", required=True)
+    parser.add_argument("--shock-srs", required=True)
     parser.add_argument("--emulator", default="")
     parser.add_argument("--crlf", action="store_true")
     args, rest = parser.parse_known_args()
     PROGRAMS["KESTOV"] = os.path.abspath(args.kestov)
     PROGRAMS["morvill"] = os.path.abspath(args.morvill)
+    PROGRAMS["shock-srs"] = os.path.abspath(args.shock_srs)
     EMULATOR = shlex.split(args.emulator)
     CRLF = args.crlf
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)

@@ -639,12 +639,65 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
     ktol, known_spread, method_line, note = asked.method(nfiles, table_factor)
     if note:
         warn(note)
-    stop_if_strict()
-    if options.strict:
-        create_outputs()
 
     def at(table, s, p):
         return table[s][p] if p < len(table[s]) else 0.0
+
+    def work_out_levels():
+        total = [0.0] * max_points
+        for s in range(nfiles):
+            for p in range(max_points):
+                total[p] = total[p] + at(amp, s, p)
+        mean = [total[p] / nfiles for p in range(max_points)]
+        sumsq = [0.0] * max_points
+        for s in range(nfiles):
+            for p in range(max_points):
+                d = at(amp, s, p) - mean[p]
+                sumsq[p] = sumsq[p] + d * d
+        levels = []
+        for p in range(max_points):
+            # A known spread replaces the sample standard deviation, which one
+            # spectrum does not have.
+            spread = (known_spread if known_spread is not None
+                      else math.sqrt(sumsq[p] / (nfiles - 1)))
+            level = mean[p] + ktol * spread
+            if lognormal:
+                try:
+                    level = 10.0 ** level
+                except OverflowError:
+                    level = math.inf
+            levels.append(level)
+        return levels
+
+    def report_not_finite(levels):
+        # Levels that are not finite: first each spectrum's first amplitude that
+        # is not, then those levels whose amplitudes all are (an overflow).
+        explained = set()
+        for s in range(nfiles):
+            if not_finite[s] is None:
+                continue
+            name, data, pair, point, value = not_finite[s]
+            line = diagnostics.line_of(data, pair_offset(data, pair))
+            warn("%s: %s:%d: amplitude %s is not a finite number; the P95/50 level at %s Hz is %s\n"
+                 % (PROGRAM, name, line, format_g(value, 6), format_g(at(freq, 0, point), 6),
+                    format_g(levels[point], 6)))
+            explained.update(p for p in range(point, count[s]) if not math.isfinite(amp[s][p]))
+        overflowed = [p for p in range(max_points)
+                      if not math.isfinite(levels[p]) and p not in explained]
+        if overflowed:
+            p = overflowed[0]
+            warn("%s: the P95/50 level at %s Hz is %s: the amplitudes there are finite, but their "
+                 "sums or the level pass the largest double (%d %s)\n"
+                 % (PROGRAM, format_g(at(freq, 0, p), 6), format_g(levels[p], 6), len(overflowed),
+                    "such level" if len(overflowed) == 1 else "such levels"))
+
+    # A level that is not finite is a diagnostic as well, so --strict works
+    # the levels out before its last checkpoint.
+    if options.strict:
+        report_not_finite(work_out_levels())
+    stop_if_strict()
+    if options.strict:
+        create_outputs()
 
     # Report and console table.
     names = Stream(list_data)
@@ -697,53 +750,11 @@ def _run(say, warn, read_file, write_file, path, outputs, stdin_bytes, name_too_
     say("\n\n  ktol = %5.4g \n", ktol)
     if method_line:
         say("\n  %s \n", method_line)
-    total = [0.0] * max_points
-    for s in range(nfiles):
-        for p in range(max_points):
-            total[p] = total[p] + at(amp, s, p)
-    mean = [total[p] / nfiles for p in range(max_points)]
-    sumsq = [0.0] * max_points
-    for s in range(nfiles):
-        for p in range(max_points):
-            d = at(amp, s, p) - mean[p]
-            sumsq[p] = sumsq[p] + d * d
-    lines = []
-    levels = []
-    for p in range(max_points):
-        # A known spread replaces the sample standard deviation, which one
-        # spectrum does not have.
-        spread = known_spread if known_spread is not None else math.sqrt(sumsq[p] / (nfiles - 1))
-        level = mean[p] + ktol * spread
-        if lognormal:
-            try:
-                level = 10.0 ** level
-            except OverflowError:
-                level = math.inf
-        levels.append(level)
-        column = "%%%d.%dg" % (options.digits + 8, options.digits)
-        lines.append(printf(" %s %s \n" % (column, column), at(freq, 0, p), level))
-    write_output("KESTOV.txt", "".join(lines))
-
-    # Levels that are not finite: first each spectrum's first amplitude that
-    # is not, then those levels whose amplitudes all are (an overflow).
-    explained = set()
-    for s in range(nfiles):
-        if not_finite[s] is None:
-            continue
-        name, data, pair, point, value = not_finite[s]
-        line = diagnostics.line_of(data, pair_offset(data, pair))
-        warn("%s: %s:%d: amplitude %s is not a finite number; the P95/50 level at %s Hz is %s\n"
-             % (PROGRAM, name, line, format_g(value, 6), format_g(at(freq, 0, point), 6),
-                format_g(levels[point], 6)))
-        explained.update(p for p in range(point, count[s]) if not math.isfinite(amp[s][p]))
-    overflowed = [p for p in range(max_points)
-                  if not math.isfinite(levels[p]) and p not in explained]
-    if overflowed:
-        p = overflowed[0]
-        warn("%s: the P95/50 level at %s Hz is %s: the amplitudes there are finite, but their "
-             "sums or the level pass the largest double (%d %s)\n"
-             % (PROGRAM, format_g(at(freq, 0, p), 6), format_g(levels[p], 6), len(overflowed),
-                "such level" if len(overflowed) == 1 else "such levels"))
+    levels = work_out_levels()
+    column = "%%%d.%dg" % (options.digits + 8, options.digits)
+    write_output("KESTOV.txt", "".join(printf(" %s %s \n" % (column, column), at(freq, 0, p),
+                                              levels[p]) for p in range(max_points)))
+    report_not_finite(levels)
 
     # With --plot the picture follows the statistics; a folder in its place
     # cannot be replaced by a file. (A written picture is checked elsewhere.)

@@ -529,6 +529,18 @@ CASES = {
         stdin=None, args=["--strict", "--level", "95/90", "--model", "normal"],
         files={"files.in": b"a.srs b.srs c.srs\n", "KESTOV.txt": b" 10 1 \n",
                "a.srs": octet(0), "b.srs": octet(1), "c.srs": octet(2)}),
+    # A level that is not finite is said on standard error, so it stops a
+    # strict run before the files too: the infinite amplitude and the
+    # overflowing level alike.
+    "strict_infinite_amplitude": dict(
+        stdin=b"1\n", args=["--strict"],
+        files={"files.in": b"a.srs\nb.srs\n", "KESTOV.txt": b" 10 1 \n",
+               "a.srs": lines((10, 1), (20, 2), (30, 3)),
+               "b.srs": b"10 1.5\n20 1e400\n30 2\n"}),
+    "strict_level_overflow": dict(
+        stdin=None, args=["--strict", "--model", "lognormal"],
+        files={"files.in": b"a.srs\nb.srs\n", "file_check.txt": b"earlier\n",
+               "a.srs": lines((10, 1e300), (20, 1)), "b.srs": lines((10, 1e-300), (20, 2))}),
     # --model lognormal answers what --sigma-db needs: one spectrum, no question.
     "sigma_db_model_lognormal": dict(
         stdin=None, args=["--sigma-db", "6", "--model", "lognormal", "--no-wait"],
