@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "output.h"
@@ -57,14 +56,37 @@ protected:
     fs::path before_;
 };
 
+namespace {
+
+// "out.txt.PID-XXXXXXXXXXXXXXXX.tmp": decimal PID, 16 lowercase hex digits.
+// Checked by hand: GCC 12 warns inside std::regex under the sanitizers.
+bool has_temporary_form(const std::string& name) {
+    const std::string prefix = "out.txt.";
+    const std::string suffix = ".tmp";
+    if (name.size() < prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const std::string middle =
+        name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const std::size_t dash = middle.find('-');
+    if (dash == 0 || dash == std::string::npos || middle.size() - dash - 1 != 16) return false;
+    for (std::size_t i = 0; i < dash; ++i)
+        if (middle[i] < '0' || middle[i] > '9') return false;
+    for (std::size_t i = dash + 1; i < middle.size(); ++i)
+        if (!((middle[i] >= '0' && middle[i] <= '9') || (middle[i] >= 'a' && middle[i] <= 'f')))
+            return false;
+    return true;
+}
+
+}  // namespace
+
 TEST_F(TemporaryFiles, NamesCarryRandomBitsAndDifferEveryTime) {
-    const std::regex form(R"(out\.txt\.\d+-[0-9a-f]{16}\.tmp)");
     textio::OutStream first, second;
     textio::TemporaryName a, b;
     ASSERT_TRUE(textio::create_temporary_file(first, "out.txt", a));
     ASSERT_TRUE(textio::create_temporary_file(second, "out.txt", b));
-    EXPECT_TRUE(std::regex_match(a.text, form)) << a.text;
-    EXPECT_TRUE(std::regex_match(b.text, form)) << b.text;
+    EXPECT_TRUE(has_temporary_form(a.text)) << a.text;
+    EXPECT_TRUE(has_temporary_form(b.text)) << b.text;
     // Same process, so the same PID part: only the random part tells them apart.
     EXPECT_STRNE(a.text, b.text);
     EXPECT_TRUE(textio::commit_temporary_file(first, a, "out.txt"));
