@@ -6,8 +6,6 @@
 // commas never reach it.
 #include "readers.h"
 
-#include "format.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
@@ -275,9 +273,10 @@ Scan scan_streamed_number(InStream& in, double& x) {
     }
     if (scale > exponent_limit) scale = exponent_limit;
     if (scale < -exponent_limit) scale = -exponent_limit;
-    const FormatArg args[] = {static_cast<std::int32_t>(scale)};
-    text[length] = '\0';
-    length += format_to(text + length, sizeof text - length, "e%ld", args, 1);
+    text[length++] = 'e';
+    length = static_cast<std::size_t>(
+        std::to_chars(text + length, text + sizeof text, static_cast<std::int32_t>(scale)).ptr -
+        text);
     x = convert_number(text, text + length);
     return Scan::converted;
 }
