@@ -21,7 +21,6 @@ from them differ from the program's by about 1e-9 dB, which the fixtures
 keep away from the 0.005 dB rounding steps.
 """
 import argparse
-import importlib.util
 import math
 import os
 import shlex
@@ -31,19 +30,15 @@ import sys
 import tempfile
 from decimal import Decimal, ROUND_HALF_UP
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from module_file import load_module_file  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 EXAMPLES = os.path.join(HERE, "..", "..", "examples", "shock")
 ANSWERS = b"0.01\n40\n1\n"
 
 
-def load_model():
-    spec = importlib.util.spec_from_file_location("morvill_model", os.path.join(HERE, "model.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
-MODEL = load_model()
+MODEL = load_module_file("morvill_model", os.path.join(HERE, "model.py"))
 form_f, form_g = MODEL.form_f, MODEL.form_g
 
 

@@ -20,7 +20,6 @@ they never reach a terminal and their key waits return at once.
 """
 import argparse
 import gzip
-import importlib.util
 import os
 import platform
 import shlex
@@ -62,10 +61,8 @@ def model_run(program, folder, answers):
         import kestov_model
         # The program's own words for the failures it adds live in its case
         # tables; both programs' tables are named make_cases.py.
-        spec = importlib.util.spec_from_file_location(
-            "kestov_cases", os.path.join(TESTS, "kestov", "make_cases.py"))
-        cases = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(cases)
+        from module_file import load_module_file
+        cases = load_module_file("kestov_cases", os.path.join(TESTS, "kestov", "make_cases.py"))
         console, _, status, outputs = kestov_model.run(
             folder, answers, cases.NAME_TOO_LONG, cases.TOO_MANY_NAMES, cases.CREATE_FAILED,
             cases.MESSAGES)

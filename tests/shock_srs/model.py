@@ -13,7 +13,6 @@ srs_reference.py (scipy). A case whose spectra are not all zero compares
 them within a tolerance (the case's tolerances file), since a model cannot
 give the engine's very doubles.
 """
-import importlib.util
 import math
 import os
 import sys
@@ -23,16 +22,14 @@ sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import diagnostic_model as diagnostics  # noqa: E402
 import model_case  # noqa: E402
+from module_file import load_module_file  # noqa: E402
 import srs_reference  # noqa: E402
 
 
 def morvill_model():
     """morvill's model, for its readers and number formats."""
     path = os.path.join(HERE, "..", "morvill", "model.py")
-    spec = importlib.util.spec_from_file_location("morvill_model", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    return load_module_file("morvill_model", path)
 
 
 _morvill = morvill_model()
