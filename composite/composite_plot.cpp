@@ -272,7 +272,7 @@ void draw_best_rms(plot::SvgDocument& svg, const plot::Box& area,
 programs::Outcome write_composite_plot(const HistorySet& histories, double dt, std::int32_t trials,
                                        std::int32_t inversion, const SearchOutcome& outcome,
                                        const RefineOutcome* refined,
-                                       const SpectraPanel* spectra) {
+                                       const SrsPanel* spectra) {
     if (outcome.improvements.empty()) return {};
     // Built again from the draws, as the search and the refinement built the
     // composite they wrote: the same sums in the same order.
@@ -309,7 +309,7 @@ programs::Outcome write_composite_plot(const HistorySet& histories, double dt, s
     draw_composite(svg, layout, composite.data(), histories.nmax, dt, zoomed ? &energy : nullptr);
     draw_best_rms(svg, layout.rms, outcome.improvements, outcome.trials_run,
                   was_refined ? refined : nullptr);
-    if (spectra != nullptr) draw_spectra_panel(svg, spectra_area, *spectra);
+    if (spectra != nullptr) draw_srs_panel(svg, spectra_area, *spectra);
 
     const std::string note =
         left_out_note(non_finite_samples(composite.data(), histories.nmax),

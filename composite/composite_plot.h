@@ -8,7 +8,7 @@
 #include "run_end.h"
 #include "refine_composite.h"
 #include "search_composite.h"
-#include "spectra_panel.h"
+#include "srs_panel.h"
 
 namespace morvill {
 
@@ -23,6 +23,6 @@ extern const char* const plot_file_name;
 programs::Outcome write_composite_plot(const HistorySet& histories, double dt, std::int32_t trials,
                                        std::int32_t inversion, const SearchOutcome& outcome,
                                        const RefineOutcome* refined,
-                                       const SpectraPanel* spectra = nullptr);
+                                       const SrsPanel* spectra = nullptr);
 
 }  // namespace morvill

@@ -1,4 +1,4 @@
-#include "composite_spectra.h"
+#include "composite_srs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +48,7 @@ bool read_composite_file(std::vector<double>& amplitude, double& dt) {
 
 }  // namespace
 
-programs::Result<CompositeSpectra> work_out_composite_spectra(const HistorySet& histories,
+programs::Result<CompositeSrs> work_out_composite_srs(const HistorySet& histories,
                                                               double dt, const SrsGrid& grid,
                                                               std::int32_t threads) {
     std::vector<double> composite_amplitude;
@@ -85,7 +85,7 @@ programs::Result<CompositeSpectra> work_out_composite_spectra(const HistorySet& 
                                values.data() + r * size);
     });
 
-    CompositeSpectra spectra;
+    CompositeSrs spectra;
     spectra.composite.assign(values.begin(), values.begin() + size);
     spectra.inputs.assign(values.begin() + size, values.end());
     spectra.envelope.assign(size, 0.0);

@@ -16,7 +16,7 @@ struct SrsGrid {
     std::int32_t per_octave = 0;
 };
 
-struct CompositeSpectra {
+struct CompositeSrs {
     std::vector<double> composite;  // one value per grid frequency
     std::vector<double> envelope;   // the largest input value per frequency
     std::vector<double> inputs;     // grid-size values per history, in list order
@@ -27,7 +27,7 @@ struct CompositeSpectra {
 // its SRS is that of the file; each input is taken as read, at the time step
 // of its own whole span. A composite.out that can no longer be read is a
 // failure. The values are the same for every thread count.
-programs::Result<CompositeSpectra> work_out_composite_spectra(const HistorySet& histories,
+programs::Result<CompositeSrs> work_out_composite_srs(const HistorySet& histories,
                                                               double dt, const SrsGrid& grid,
                                                               std::int32_t threads);
 

@@ -14,7 +14,7 @@
 #include "command_line.h"
 #include "composite_file.h"
 #include "composite_plot.h"
-#include "composite_spectra.h"
+#include "composite_srs.h"
 #include "console.h"
 #include "grid_options.h"
 #include "history_set.h"
@@ -246,13 +246,13 @@ programs::Result<SrsPlan> plan_spectra(const morvill::SrsRequest& request, doubl
 
 programs::Outcome report_spectra(textio::OutStream& console, const programs::CommandLine& options,
                                  const SrsPlan& plan, double dt,
-                                 morvill::CompositeSpectra& spectra, morvill::LevelCheck& check) {
+                                 morvill::CompositeSrs& spectra, morvill::LevelCheck& check) {
     const std::size_t pieces =
         static_cast<std::size_t>(histories.nfiles + 1) * plan.grid.frequencies.size();
     const std::int32_t threads = programs::worker_threads(
         options, static_cast<std::int32_t>(pieces < INT32_MAX ? pieces : INT32_MAX));
-    programs::Result<morvill::CompositeSpectra> worked_out =
-        morvill::work_out_composite_spectra(histories, dt, plan.grid, threads);
+    programs::Result<morvill::CompositeSrs> worked_out =
+        morvill::work_out_composite_srs(histories, dt, plan.grid, threads);
     if (worked_out.failed()) return std::move(worked_out).failure();
     spectra = std::move(worked_out.value());
     return morvill::report_composite_spectra(console, plan.grid, histories.nfiles, spectra,
@@ -381,13 +381,13 @@ programs::Outcome run(textio::OutStream& console, const programs::CommandLine& o
         if (refinement.failed()) return std::move(refinement).failure();
         refined = refinement.value();
     }
-    morvill::CompositeSpectra spectra;
+    morvill::CompositeSrs spectra;
     morvill::LevelCheck check;
     if (srs_plan)
         if (programs::Outcome failed = report_spectra(console, options, *srs_plan, dt, spectra, check))
             return failed;
     if (options.has(plot_option)) {
-        morvill::SpectraPanel panel = {};
+        morvill::SrsPanel panel = {};
         if (srs_plan)
             panel = {&srs_plan->grid, &spectra, histories.nfiles,
                      srs_plan->level ? &*srs_plan->level : nullptr, &check};

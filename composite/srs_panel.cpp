@@ -1,11 +1,11 @@
-#include "spectra_panel.h"
+#include "srs_panel.h"
 
 #include <cmath>
 #include <vector>
 
 #include "format.h"
 #include "grid_options.h"
-#include "spectrum_picture.h"
+#include "srs_picture.h"
 
 namespace morvill {
 
@@ -22,7 +22,7 @@ constexpr double legend_text_size = 12.0;
 
 constexpr plot::LineStyle composite_style = {"composite-srs", "#1f4e9a", 2.6, nullptr};
 constexpr plot::LineStyle input_style = {"input-srs", "#8c8c8c", 0.9, nullptr};
-constexpr plot::SpectraStyle inputs_style = {input_style.css_class, input_style.colour,
+constexpr plot::SrsLineStyle inputs_style = {input_style.css_class, input_style.colour,
                                              input_style.width, "input-band", "#dcdcdc",
                                              "#b0b0b0"};
 constexpr plot::LineStyle level_style = {"level", "#2a7a2a", 1.6, "6 3"};
@@ -50,9 +50,9 @@ void draw_values(plot::SvgDocument& svg, const std::vector<double>& grid, const 
 }
 
 // Every input's spectrum on the one grid.
-class InputSpectra final : public plot::SpectrumLines {
+class InputSrs final : public plot::SrsLines {
 public:
-    explicit InputSpectra(const SpectraPanel& panel) : panel_(panel) {}
+    explicit InputSrs(const SrsPanel& panel) : panel_(panel) {}
 
     std::int32_t spectra() const override { return panel_.inputs; }
     std::int32_t points(std::int32_t) const override {
@@ -64,12 +64,12 @@ public:
     }
 
 private:
-    const SpectraPanel& panel_;
+    const SrsPanel& panel_;
 };
 
 // The band each judged point must meet, shaded between its ends; the level
 // is drawn over it after the spectra.
-void draw_tolerance_band(plot::SvgDocument& svg, const SpectraPanel& panel, const plot::Axis& x,
+void draw_tolerance_band(plot::SvgDocument& svg, const SrsPanel& panel, const plot::Axis& x,
                          const plot::Axis& y) {
     const std::vector<double>& grid = panel.grid->frequencies;
     Run upper;
@@ -92,7 +92,7 @@ void draw_tolerance_band(plot::SvgDocument& svg, const SpectraPanel& panel, cons
     close_band();
 }
 
-void draw_level(plot::SvgDocument& svg, const SpectraPanel& panel, const plot::Axis& x,
+void draw_level(plot::SvgDocument& svg, const SrsPanel& panel, const plot::Axis& x,
                 const plot::Axis& y) {
     const std::vector<double>& grid = panel.grid->frequencies;
     draw_values(svg, grid, panel.level->on_grid.data(), x, y, level_style);
@@ -126,7 +126,7 @@ void legend_box(plot::SvgDocument& svg, double left, double row_y, const char* f
                  text, "legend");
 }
 
-void draw_legend(plot::SvgDocument& svg, const plot::Box& area, const SpectraPanel& panel) {
+void draw_legend(plot::SvgDocument& svg, const plot::Box& area, const SrsPanel& panel) {
     const double left = area.right + legend_gap;
     double row_y = area.top + 12.0;
     legend_line(svg, left, row_y, composite_style, "composite");
@@ -153,9 +153,9 @@ void draw_legend(plot::SvgDocument& svg, const plot::Box& area, const SpectraPan
 
 }  // namespace
 
-void draw_spectra_panel(plot::SvgDocument& svg, const plot::Box& area, const SpectraPanel& panel) {
+void draw_srs_panel(plot::SvgDocument& svg, const plot::Box& area, const SrsPanel& panel) {
     const std::vector<double>& grid = panel.grid->frequencies;
-    const CompositeSpectra& spectra = *panel.spectra;
+    const CompositeSrs& spectra = *panel.spectra;
     plot::Range frequencies;
     for (double f : grid) frequencies.include(f);
     plot::Range values;
@@ -192,7 +192,7 @@ void draw_spectra_panel(plot::SvgDocument& svg, const plot::Box& area, const Spe
                               : "Peak response",
                           y_caption_x);
     if (panel.level != nullptr) draw_tolerance_band(svg, panel, x, y);
-    plot::draw_spectra(svg, InputSpectra(panel), x, y, inputs_style);
+    plot::draw_srs_lines(svg, InputSrs(panel), x, y, inputs_style);
     if (panel.level != nullptr) draw_level(svg, panel, x, y);
     draw_values(svg, grid, spectra.composite.data(), x, y, composite_style);
     draw_legend(svg, area, panel);

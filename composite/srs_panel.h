@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "composite_spectra.h"
+#include "composite_srs.h"
 #include "srs_report.h"
 #include "svg_plot.h"
 #include "tolerance_check.h"
@@ -13,15 +13,15 @@
 namespace morvill {
 
 // What the panel shows; level and check are null without --level.
-struct SpectraPanel {
+struct SrsPanel {
     const SrsGrid* grid;
-    const CompositeSpectra* spectra;
+    const CompositeSrs* spectra;
     std::int32_t inputs;
     const LevelRequest* level;
     const LevelCheck* check;
 };
 
 // Draws into `area`; the legend goes right of it, within the picture.
-void draw_spectra_panel(plot::SvgDocument& svg, const plot::Box& area, const SpectraPanel& panel);
+void draw_srs_panel(plot::SvgDocument& svg, const plot::Box& area, const SrsPanel& panel);
 
 }  // namespace morvill

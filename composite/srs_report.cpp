@@ -22,7 +22,7 @@ double percent(std::int32_t part, std::int32_t whole) {
 }
 
 void print_envelope_summary(textio::OutStream& console, const SrsGrid& grid,
-                            std::int32_t input_count, const CompositeSpectra& spectra) {
+                            std::int32_t input_count, const CompositeSrs& spectra) {
     const std::vector<double>& f = grid.frequencies;
     const std::int32_t size = static_cast<std::int32_t>(f.size());
     std::int32_t lowest = 0;
@@ -91,7 +91,7 @@ std::string verdict_text(const LevelRequest& level, const SrsGrid& grid, const L
     return text;
 }
 
-std::string check_file_text(const SrsGrid& grid, const CompositeSpectra& spectra,
+std::string check_file_text(const SrsGrid& grid, const CompositeSrs& spectra,
                             const LevelRequest& level, const LevelCheck& check,
                             const std::string& verdicts) {
     std::string text = check_heading;
@@ -115,7 +115,7 @@ std::string check_file_text(const SrsGrid& grid, const CompositeSpectra& spectra
 
 programs::Outcome report_composite_spectra(textio::OutStream& console, const SrsGrid& grid,
                                            std::int32_t input_count,
-                                           const CompositeSpectra& spectra,
+                                           const CompositeSrs& spectra,
                                            const LevelRequest* level, LevelCheck* check) {
     if (!srs::write_whole_file(composite_srs_name,
                                srs::spectrum_text(grid.frequencies, spectra.composite.data())))

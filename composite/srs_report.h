@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "composite_spectra.h"
+#include "composite_srs.h"
 #include "output.h"
 #include "run_end.h"
 #include "tolerance_check.h"
@@ -26,7 +26,7 @@ struct LevelRequest {
 // the verdicts. A file that cannot be written is the failure.
 programs::Outcome report_composite_spectra(textio::OutStream& console, const SrsGrid& grid,
                                            std::int32_t input_count,
-                                           const CompositeSpectra& spectra,
+                                           const CompositeSrs& spectra,
                                            const LevelRequest* level, LevelCheck* check);
 
 }  // namespace morvill

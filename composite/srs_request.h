@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "composite_spectra.h"
+#include "composite_srs.h"
 #include "grid_options.h"
 #include "run_end.h"
 #include "srs_report.h"

@@ -7,20 +7,20 @@
 #include "file_list.h"
 #include "file_names.h"
 #include "output.h"
-#include "spectrum_picture.h"
+#include "srs_picture.h"
 #include "svg_plot.h"
 
 namespace kestov {
 
 namespace {
 
-using namespace plot::spectrum_layout;
+using namespace plot::srs_layout;
 
 constexpr double title_size = 18.0;
 
 constexpr plot::LineStyle level_style = {"p95-level", "#c00000", 3.0, nullptr};
 constexpr plot::LineStyle mean_style = {"mean-level", "#000000", 1.6, "7 4"};
-constexpr plot::SpectraStyle spectra_style = {"input-spectrum", nullptr, 1.1,
+constexpr plot::SrsLineStyle spectra_style = {"input-spectrum", nullptr, 1.1,
                                               "input-band", "#b3cde3", "#5b8db8"};
 
 using Run = std::vector<plot::Point>;
@@ -87,9 +87,9 @@ void draw_line(plot::SvgDocument& svg, std::int32_t count, const plot::Axis& x,
 }
 
 // The inputs as read, each at its own frequencies.
-class InputSpectra final : public plot::SpectrumLines {
+class InputSrs final : public plot::SrsLines {
 public:
-    InputSpectra(const SpectrumSet& set, bool lognormal) : set_(set), lognormal_(lognormal) {}
+    InputSrs(const SpectrumSet& set, bool lognormal) : set_(set), lognormal_(lognormal) {}
 
     std::int32_t spectra() const override { return set_.nfiles; }
     std::int32_t points(std::int32_t s) const override { return set_.count[s]; }
@@ -179,7 +179,7 @@ programs::Outcome write_level_plot(const programs::FileName* names, const Spectr
     svg.add_axes(plot_area, x, y);
     svg.add_axis_captions(plot_area, "Frequency (Hz)", "SRS amplitude", y_caption_x);
 
-    plot::draw_spectra(svg, InputSpectra(set, lognormal), x, y, spectra_style);
+    plot::draw_srs_lines(svg, InputSrs(set, lognormal), x, y, spectra_style);
     draw_line(svg, set.max_points, x, y, mean_style, [&](std::int32_t p) {
         return plot::Point{set.freq[0][p], mean_level(levels, p, lognormal)};
     });

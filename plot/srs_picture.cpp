@@ -1,4 +1,4 @@
-#include "spectrum_picture.h"
+#include "srs_picture.h"
 
 #include <algorithm>
 #include <vector>
@@ -11,8 +11,8 @@ using Run = std::vector<Point>;
 
 bool shows(const Point& point) { return shows_on_log_axis(point.x) && shows_on_log_axis(point.y); }
 
-void draw_lines(SvgDocument& svg, const SpectrumLines& spectra, const Axis& x, const Axis& y,
-                const SpectraStyle& style) {
+void draw_lines(SvgDocument& svg, const SrsLines& spectra, const Axis& x, const Axis& y,
+                const SrsLineStyle& style) {
     Run run;
     for (std::int32_t s = 0; s < spectra.spectra(); ++s) {
         const LineStyle line = {style.line_class,
@@ -32,8 +32,8 @@ void draw_lines(SvgDocument& svg, const SpectrumLines& spectra, const Axis& x, c
     }
 }
 
-void draw_band(SvgDocument& svg, const SpectrumLines& spectra, const Axis& x, const Axis& y,
-               const SpectraStyle& style) {
+void draw_band(SvgDocument& svg, const SrsLines& spectra, const Axis& x, const Axis& y,
+               const SrsLineStyle& style) {
     std::int32_t longest = 0;
     for (std::int32_t s = 0; s < spectra.spectra(); ++s)
         longest = std::max(longest, spectra.points(s));
@@ -68,7 +68,7 @@ void draw_band(SvgDocument& svg, const SpectrumLines& spectra, const Axis& x, co
 
 void add_legend_line(SvgDocument& svg, double row_y, const LineStyle& style,
                      const std::string& label, std::size_t max_characters) {
-    using namespace spectrum_layout;
+    using namespace srs_layout;
     svg.add("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" "
             "stroke-width=\"%.1f\"",
             legend_left, row_y, legend_left + legend_sample, row_y, style.colour, style.width);
@@ -80,7 +80,7 @@ void add_legend_line(SvgDocument& svg, double row_y, const LineStyle& style,
 
 void add_band_legend(SvgDocument& svg, double row_y, const char* fill, const char* edge,
                      const std::string& first_row) {
-    using namespace spectrum_layout;
+    using namespace srs_layout;
     const double text_x = legend_left + legend_sample + legend_text_gap;
     svg.add("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"%s\" "
             "stroke=\"%s\" stroke-width=\"0.8\"/>\n",
@@ -90,8 +90,8 @@ void add_band_legend(SvgDocument& svg, double row_y, const char* fill, const cha
                  "smallest to largest", "legend");
 }
 
-void draw_spectra(SvgDocument& svg, const SpectrumLines& spectra, const Axis& x, const Axis& y,
-                  const SpectraStyle& style) {
+void draw_srs_lines(SvgDocument& svg, const SrsLines& spectra, const Axis& x, const Axis& y,
+                  const SrsLineStyle& style) {
     if (spectra.spectra() > most_named_lines)
         draw_band(svg, spectra, x, y, style);
     else

@@ -14,7 +14,7 @@
 namespace plot {
 
 // The picture with one panel; each picture keeps its own title size.
-namespace spectrum_layout {
+namespace srs_layout {
 inline constexpr std::int32_t picture_width = 1000;
 inline constexpr std::int32_t picture_height = 660;
 inline constexpr Box plot_area = {80.0, 56.0, 730.0, 560.0};
@@ -29,7 +29,7 @@ inline constexpr double legend_text_size = 12.0;
 inline constexpr std::size_t legend_name_characters = 28;
 inline constexpr double note_y = 642.0;
 inline constexpr double note_size = 12.0;
-}  // namespace spectrum_layout
+}  // namespace srs_layout
 
 // A legend row of that layout: a sample of the line and its label.
 void add_legend_line(SvgDocument& svg, double row_y, const LineStyle& style,
@@ -40,17 +40,17 @@ void add_band_legend(SvgDocument& svg, double row_y, const char* fill, const cha
 
 // The spectra of a picture in data units: spectrum s has points(s) points,
 // point p of it at (frequency, value).
-class SpectrumLines {
+class SrsLines {
 public:
     virtual std::int32_t spectra() const = 0;
     virtual std::int32_t points(std::int32_t s) const = 0;
     virtual Point point(std::int32_t s, std::int32_t p) const = 0;
 
 protected:
-    ~SpectrumLines() = default;
+    ~SrsLines() = default;
 };
 
-struct SpectraStyle {
+struct SrsLineStyle {
     const char* line_class;
     const char* line_colour;  // nullptr: each spectrum its own of named_line_colours
     double line_width;
@@ -63,7 +63,7 @@ struct SpectraStyle {
 // on log axes. More as one band: per point index, the smallest and largest
 // value that shows, at the frequency of the first spectrum that shows one
 // there; an index where none shows breaks the band.
-void draw_spectra(SvgDocument& svg, const SpectrumLines& spectra, const Axis& x, const Axis& y,
-                  const SpectraStyle& style);
+void draw_srs_lines(SvgDocument& svg, const SrsLines& spectra, const Axis& x, const Axis& y,
+                  const SrsLineStyle& style);
 
 }  // namespace plot

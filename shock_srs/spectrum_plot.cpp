@@ -1,18 +1,18 @@
 #include "spectrum_plot.h"
 
 #include "format.h"
-#include "spectrum_picture.h"
+#include "srs_picture.h"
 #include "svg_plot.h"
 
 namespace shock_srs {
 
 namespace {
 
-using namespace plot::spectrum_layout;
+using namespace plot::srs_layout;
 
 constexpr double title_size = 17.0;
 
-constexpr plot::SpectraStyle spectra_style = {"spectrum", nullptr, 1.4,
+constexpr plot::SrsLineStyle spectra_style = {"spectrum", nullptr, 1.4,
                                               "spectrum-band", "#b3cde3", "#5b8db8"};
 
 struct Extent {
@@ -40,7 +40,7 @@ Extent measure(const Spectra& spectra, const std::vector<double>& grid, std::int
 }
 
 // Every history's spectrum on the one grid.
-class OnGrid final : public plot::SpectrumLines {
+class OnGrid final : public plot::SrsLines {
 public:
     OnGrid(const Spectra& spectra, const std::vector<double>& grid, std::int32_t count)
         : spectra_(spectra), grid_(grid), count_(count) {}
@@ -102,7 +102,7 @@ std::string spectrum_plot(const std::vector<std::string>& history_names, const S
                               ? "Pseudo-velocity"
                               : "Peak acceleration response",
                           y_caption_x);
-    plot::draw_spectra(svg, OnGrid(spectra, settings.grid, count), x, y, spectra_style);
+    plot::draw_srs_lines(svg, OnGrid(spectra, settings.grid, count), x, y, spectra_style);
     svg.add("</g>\n");
     draw_legend(svg, history_names, count);
     if (extent.left_out > 0)

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "spectrum_picture.h"
+#include "srs_picture.h"
 #include "svg_plot.h"
 
 namespace {
@@ -18,7 +18,7 @@ struct Spectrum {
     std::vector<double> value;
 };
 
-class Table final : public plot::SpectrumLines {
+class Table final : public plot::SrsLines {
 public:
     explicit Table(std::vector<Spectrum> spectra) : spectra_(std::move(spectra)) {}
     std::int32_t spectra() const override { return static_cast<std::int32_t>(spectra_.size()); }
@@ -42,12 +42,12 @@ plot::Axis one_to_one() {
     return axis;
 }
 
-constexpr plot::SpectraStyle named = {"s", nullptr, 1.0, "b", "#111111", "#222222"};
+constexpr plot::SrsLineStyle named = {"s", nullptr, 1.0, "b", "#111111", "#222222"};
 
 // A document with nothing but the spectra.
-std::string drawn(const std::vector<Spectrum>& spectra, const plot::SpectraStyle& style) {
+std::string drawn(const std::vector<Spectrum>& spectra, const plot::SrsLineStyle& style) {
     plot::SvgDocument svg(10, 10);
-    plot::draw_spectra(svg, Table(spectra), one_to_one(), one_to_one(), style);
+    plot::draw_srs_lines(svg, Table(spectra), one_to_one(), one_to_one(), style);
     return svg.finish();
 }
 
@@ -60,7 +60,7 @@ std::size_t count(const std::string& text, const std::string& part) {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-TEST(SpectrumLines, LinesBreakWhereAPointCannotShowAndTakeTheNamedColours) {
+TEST(SrsLines, LinesBreakWhereAPointCannotShowAndTakeTheNamedColours) {
     const std::string svg = drawn({{{1, 2, 3, 4}, {10, 0, 30, 40}}, {{inf, 2, 3}, {5, 20, 25}}},
                                   named);
     // Spectrum 0: a dot before the zero, a line after it; spectrum 1 starts
@@ -72,13 +72,13 @@ TEST(SpectrumLines, LinesBreakWhereAPointCannotShowAndTakeTheNamedColours) {
     EXPECT_LT(svg.find(plot::named_line_colours[0]), svg.find(plot::named_line_colours[1]));
     EXPECT_EQ(count(svg, "<polygon"), 0u);
 
-    plot::SpectraStyle grey = named;
+    plot::SrsLineStyle grey = named;
     grey.line_colour = "#8c8c8c";
     const std::string one_colour = drawn({{{1, 2}, {1, 2}}, {{1, 2}, {3, 4}}}, grey);
     EXPECT_EQ(count(one_colour, "stroke=\"#8c8c8c\""), 2u) << one_colour;
 }
 
-TEST(SpectrumLines, TwelveAreLinesAndThirteenABand) {
+TEST(SrsLines, TwelveAreLinesAndThirteenABand) {
     const std::vector<Spectrum> twelve(12, Spectrum{{1, 2}, {1, 2}});
     std::string svg = drawn(twelve, named);
     EXPECT_EQ(count(svg, "<polyline"), 12u);
@@ -93,7 +93,7 @@ TEST(SpectrumLines, TwelveAreLinesAndThirteenABand) {
 // 1 Hz. Index 1: nothing shows, the band breaks. Index 2: the first
 // spectrum's zero is passed over, so the band takes the second's frequency
 // (4) and the others' values 10..120. Index 3: only the first spectrum, 7 at 6.
-TEST(SpectrumLines, BandSpansTheShownValuesPerIndexAndBreaksWhereNoneShows) {
+TEST(SrsLines, BandSpansTheShownValuesPerIndexAndBreaksWhereNoneShows) {
     std::vector<Spectrum> spectra;
     spectra.push_back({{1, 2, 3, 6}, {1, 0, 0, 7}});
     for (int s = 1; s < 13; ++s)
