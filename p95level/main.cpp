@@ -273,11 +273,12 @@ programs::Outcome run(textio::OutStream& console, const programs::CommandLine& o
     programs::Result<LevelMethod> resolved = level_method(level_choice, spectra);
     if (resolved.failed()) return std::move(resolved).failure();
     const LevelMethod& method = resolved.value();
-    // A level that is not finite is a diagnostic too, so under --strict the
-    // levels are worked out before the last checkpoint, ahead of every file.
+    // A level that is not finite is a diagnostic too, so the levels are
+    // worked out before the last checkpoint, and --strict says so there,
+    // ahead of every file.
+    const P95Levels levels = compute_p95_50(spectra, distribution, method);
     if (batch.strict)
-        report_not_finite_levels(spectra, listed.names.get(), listed.not_finite,
-                                 p95_levels(spectra, distribution, method));
+        report_not_finite_levels(spectra, listed.names.get(), listed.not_finite, levels);
     if (programs::Outcome failed = programs::strict_stop(batch.strict)) return failed;
     if (batch.strict)
         if (programs::Outcome failed = create_outputs()) return failed;
@@ -288,10 +289,9 @@ programs::Outcome run(textio::OutStream& console, const programs::CommandLine& o
         return failed;
     if (programs::Outcome failed = require_first_spectrum_in_band(spectra, listed.fmin, listed.fmax, names)) return failed;
     if (programs::Outcome failed = check_frequency_sync(spectra, names)) return failed;
-    const P95Levels levels =
-        compute_p95_50(console, spectra, distribution, method, result, batch.digits);
+    write_p95_50(console, spectra, method, levels, result, batch.digits);
     if (!result.close()) return programs::cannot_write(result_file_name);
-    report_not_finite_levels(spectra, names, listed.not_finite, levels);
+    if (!batch.strict) report_not_finite_levels(spectra, names, listed.not_finite, levels);
     if (options.has(plot_option))
         if (programs::Outcome failed =
                 write_level_plot(names, spectra, distribution, method, levels))

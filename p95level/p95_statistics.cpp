@@ -29,8 +29,8 @@ double tolerance_factor(std::int32_t n) {
     return factor_table[n - first_tabled_n];
 }
 
-P95Levels p95_levels(const SpectrumSet& set, std::int32_t distribution,
-                     const LevelMethod& method) {
+P95Levels compute_p95_50(const SpectrumSet& set, std::int32_t distribution,
+                         const LevelMethod& method) {
     const std::int32_t files = set.nfiles;
     const std::int32_t points = set.max_points;
     const bool lognormal = distribution == lognormal_distribution;
@@ -67,9 +67,8 @@ P95Levels p95_levels(const SpectrumSet& set, std::int32_t distribution,
     return levels;
 }
 
-P95Levels compute_p95_50(textio::OutStream& console, const SpectrumSet& set,
-                         std::int32_t distribution, const LevelMethod& method,
-                         textio::OutStream& result, std::int32_t digits) {
+void write_p95_50(textio::OutStream& console, const SpectrumSet& set, const LevelMethod& method,
+                  const P95Levels& levels, textio::OutStream& result, std::int32_t digits) {
     textio::print(console, "\n\n  %ld files \n", set.nfiles);
     textio::print(console, "\n\n  ktol = %5.4g \n", method.factor);
     if (method.named) textio::print(console, "\n  %s \n", method.description.c_str());
@@ -79,10 +78,8 @@ P95Levels compute_p95_50(textio::OutStream& console, const SpectrumSet& set,
     const textio::FormatArg layout[] = {digits + 8, digits, digits + 8, digits};
     textio::format_to(line_format, sizeof line_format, " %%%ld.%ldg %%%ld.%ldg \n", layout, 4);
 
-    P95Levels levels = p95_levels(set, distribution, method);
     for (std::int32_t p = 0; p < set.max_points; ++p)
         textio::print(result, line_format, set.freq[0][p], levels.level[p]);
-    return levels;
 }
 
 }  // namespace kestov

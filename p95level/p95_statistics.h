@@ -25,19 +25,18 @@ struct P95Levels {
 // The significant digits of both result columns by default: " %12.4g %12.4g ".
 constexpr std::int32_t default_result_digits = 4;
 
-// Mean plus the method's factor times the spread at every index below
-// max_points, with no output: what compute_p95_50 writes.
-P95Levels p95_levels(const SpectrumSet& set, std::int32_t distribution,
-                     const LevelMethod& method);
-
 // Mean plus the method's factor times the spread (the sample standard
-// deviation, or the known sigma) at every index below max_points, one result
-// line each; an estimated spread needs at least two spectra. Each column has
-// `digits` significant digits in a field 8 wider, so a negative exponent
-// form (-1.234e+005 for 4) still has a blank before it.
-P95Levels compute_p95_50(textio::OutStream& console, const SpectrumSet& set,
-                         std::int32_t distribution, const LevelMethod& method,
-                         textio::OutStream& result,
-                         std::int32_t digits = default_result_digits);
+// deviation, or the known sigma) at every index below max_points; an
+// estimated spread needs at least two spectra. Writes nothing, so the levels
+// can be judged before any file is written.
+P95Levels compute_p95_50(const SpectrumSet& set, std::int32_t distribution,
+                         const LevelMethod& method);
+
+// The number of spectra and the factor on the console, then one result line
+// per level. Each column has `digits` significant digits in a field 8 wider,
+// so a negative exponent form (-1.234e+005 for 4) still has a blank before it.
+void write_p95_50(textio::OutStream& console, const SpectrumSet& set, const LevelMethod& method,
+                  const P95Levels& levels, textio::OutStream& result,
+                  std::int32_t digits = default_result_digits);
 
 }  // namespace kestov
