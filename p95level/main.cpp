@@ -287,7 +287,9 @@ programs::Outcome run(textio::OutStream& console, const programs::CommandLine& o
     if (programs::Outcome failed = write_file_status(console, names, report, spectra,
                                                      method.named ? method.description : ""))
         return failed;
-    if (programs::Outcome failed = require_first_spectrum_in_band(spectra, listed.fmin, listed.fmax, names)) return failed;
+    if (programs::Outcome failed =
+            require_first_spectrum_in_band(spectra, listed.fmin, listed.fmax, names))
+        return failed;
     if (programs::Outcome failed = check_frequency_sync(spectra, names)) return failed;
     write_p95_50(console, spectra, method, levels, result, batch.digits);
     if (!result.close()) return programs::cannot_write(result_file_name);
